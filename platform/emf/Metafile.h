@@ -53,6 +53,11 @@ struct EmfRecord {
 
 class Metafile {
 public:
+    // Larger files are refused before anything is read: a printed page is never near this size.
+    static constexpr uint64_t kMaxFileBytes = 512ull * 1024 * 1024;
+    // Size of the header record's fixed part without its extensions.
+    static constexpr uint32_t kBaseHeaderBytes = 88;
+
     // Reads a whole file; throws EmfError with the reason (cannot open, not a metafile, …).
     static Metafile fromFile(const std::string& path);
     // Takes a buffer; throws EmfError when it is not a metafile.
@@ -74,6 +79,10 @@ private:
     EmfHeader header_;
     std::vector<EmfRecord> records_;
     std::string damage_;
+
+    void parse();
+    void readHeader();
+    void readRecords();
 };
 
 } // namespace corvane::emf
