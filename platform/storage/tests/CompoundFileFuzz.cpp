@@ -1,0 +1,17 @@
+// libFuzzer target: any input either reads or is rejected with CompoundFileError.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/storage/CompoundFile.h"
+
+using corvane::platform::CompoundFile;
+using corvane::platform::CompoundFileError;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    try {
+        auto file = CompoundFile::fromBuffer(std::vector<uint8_t>(data, data + size));
+        for (const auto& path : file.streamPaths()) file.readStream(path);
+    } catch (const CompoundFileError&) {
+    }
+    return 0;
+}
