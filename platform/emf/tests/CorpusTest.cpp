@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/emf/Metafile.h"
+#include "platform/emf/PageText.h"
 #include "platform/emf/RecordTypes.h"
 #include "support/Corpus.h"
 
@@ -21,8 +22,10 @@ TEST(EmfCorpus, DamagedFilesAreHandledCleanly)
             const Metafile m = Metafile::fromFile(file.string());
             ASSERT_FALSE(m.records().empty());
             EXPECT_EQ(m.records().front().type, EMR_HEADER);
+            EXPECT_EQ(pageText(m), pageText(file.string()));
         } catch (const EmfError&) {
             // Refusing a file that is not a metafile is a clean outcome.
+            EXPECT_EQ(pageText(file.string()), u"");
         }
     }
 }
@@ -32,7 +35,7 @@ TEST(EmfCorpus, RealFilesReadWhole)
     CORVANE_REQUIRE_CORPUS();
     const auto files = test::corpusFiles("emf");
     ASSERT_FALSE(files.empty());
-    size_t damaged = 0;
+    size_t damaged = 0, withText = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
         const Metafile m = Metafile::fromFile(file.string());
@@ -40,8 +43,11 @@ TEST(EmfCorpus, RealFilesReadWhole)
         EXPECT_EQ(m.records().front().type, EMR_HEADER);
         if (!m.damage().empty())
             ++damaged;
+        if (!pageText(m).empty())
+            ++withText;
     }
-    std::cout << files.size() << " files, " << damaged << " with a damaged tail\n";
+    std::cout << files.size() << " files, " << damaged << " with a damaged tail, " << withText
+              << " with text\n";
 }
 
 } // namespace
