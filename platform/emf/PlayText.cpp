@@ -1,0 +1,373 @@
+// Text records: strings laid out with the font of the device context and drawn as glyphs that
+// carry their characters, so the text stays selectable and extractable in a PDF.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/emf/CairoGuard.h"
+#include "platform/emf/FontCache.h"
+#include "platform/emf/Playback.h"
+#include "platform/emf/RecordTypes.h"
+#include "platform/text/Utf16.h"
+
+namespace corvane::emf {
+
+namespace {
+
+enum TextOptions : uint32_t {
+    ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10, ETO_NO_RECT = 0x100,
+    ETO_SMALL_CHARS = 0x200, ETO_PDY = 0x2000,
+};
+
+// Windows-1252 for the 8-bit text records; the other bytes are Latin-1.
+char32_t fromCp1252(uint8_t b)
+{
+    static const char16_t k80[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return b >= 0x80 && b < 0xA0 ? char32_t(k80[b - 0x80]) : char32_t(b);
+}
+
+// The few characters of the symbol faces that documents use for bullets and marks, as Unicode,
+// for when the symbol face itself is not installed.
+char32_t fromSymbolFace(const std::string& face, char32_t c)
+{
+    const uint32_t code = (c >= 0xF000 && c <= 0xF0FF) ? (c & 0xFF) : c;
+    if (code > 0xFF)
+        return c;
+    std::string f = face;
+    std::transform(f.begin(), f.end(), f.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (f.rfind("wingdings", 0) == 0) {
+        switch (code) {
+        case 0x6C: return U'\u25CF'; case 0x6E: return U'\u25A0'; case 0x6F: return U'\u25A1';
+        case 0x71: return U'\u2751'; case 0x75: return U'\u25C6'; case 0x76: return U'\u2756';
+        case 0x77: return U'\u2B25'; case 0x9F: return U'\u2022'; case 0xA7: return U'\u25AA';
+        case 0xA8: return U'\u25FB'; case 0xD8: return U'\u27A2'; case 0xE0: return U'\u2192';
+        case 0xE8: return U'\u2794'; case 0xF0: return U'\u21E8'; case 0xFB: return U'\u2717';
+        case 0xFC: return U'\u2713'; case 0xFD: return U'\u2612'; case 0xFE: return U'\u2611';
+        default: return U'\u2022';
+        }
+    }
+    if (f == "symbol") {
+        static const char16_t greek[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                           0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                           0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+        if (code >= 'a' && code <= 'z')
+            return greek[code - 'a'];
+        if (code >= 'A' && code <= 'Z')
+            return greek[code - 'A'] - 0x20;
+        switch (code) {
+        case 0xB7: return U'\u2022'; case 0xB4: return U'\u00D7'; case 0xB8: return U'\u00F7';
+        case 0xA3: return U'\u2264'; case 0xB3: return U'\u2265'; case 0xB9: return U'\u2260';
+        case 0xB1: return U'\u00B1'; case 0xAE: return U'\u2192'; case 0xE5: return U'\u2211';
+        default: return code;
+        }
+    }
+    return c;
+}
+
+
+} // namespace
+
+struct Playback::TextRun {
+    PointD reference;
+    uint32_t options = 0;
+    RectL rect;
+    bool hasRect = false;
+    std::u16string text;            // characters, or glyph indices with ETO_GLYPH_INDEX
+    std::vector<int32_t> dx;        // logical advance per code unit (pairs with ETO_PDY)
+};
+
+namespace {
+
+// One EMRTEXT structure at `at`; offsets inside it count from the start of the record.
+Playback::TextRun* readText(const RecordReader& r, size_t at, bool wide, Playback::TextRun& run)
+{
+    run.reference = {double(r.i32(at)), double(r.i32(at + 4))};
+    const uint32_t chars = r.u32(at + 8), offString = r.u32(at + 12);
+    run.options = r.u32(at + 16);
+    run.rect = r.rectL(at + 20);
+    run.hasRect = !(run.options & ETO_NO_RECT);
+    const uint32_t offDx = r.u32(at + 36);
+    if (wide) {
+        run.text = r.utf16(offString, chars);
+    } else {
+        std::span<const uint8_t> bytes = r.array(offString, chars, 1);
+        run.text.reserve(chars);
+        for (uint8_t b : bytes)
+            run.text.push_back(char16_t(fromCp1252(b)));
+    }
+    // Spacing arrays that do not fit are ignored rather than losing the text.
+    const uint64_t perChar = (run.options & ETO_PDY) ? 2 : 1;
+    if (offDx && r.has(offDx, uint64_t(chars) * perChar * 4)) {
+        run.dx.resize(size_t(chars * perChar));
+        for (size_t i = 0; i < run.dx.size(); ++i)
+            run.dx[i] = r.i32(offDx + 4 * i);
+    } else {
+        run.options &= ~uint32_t(ETO_PDY);
+    }
+    return &run;
+}
+
+} // namespace
+
+void Playback::extTextOut(const RecordReader& r, bool wide)
+{
+    TextRun run;
+    readText(r, 36, wide, run);
+    drawText(run);
+}
+
+void Playback::polyTextOut(const RecordReader& r, bool wide)
+{
+    const uint32_t count = r.u32(36);
+    r.array(40, count, 40); // every structure must be in the record
+    for (uint32_t i = 0; i < count; ++i) {
+        TextRun run;
+        readText(r, 40 + size_t(i) * 40, wide, run);
+        drawText(run);
+    }
+}
+
+void Playback::smallTextOut(const RecordReader& r)
+{
+    TextRun run;
+    run.reference = {double(r.i32(8)), double(r.i32(12))};
+    const uint32_t chars = r.u32(16);
+    run.options = r.u32(20);
+    size_t at = 36;
+    if (!(run.options & ETO_NO_RECT)) {
+        run.rect = r.rectL(36);
+        run.hasRect = true;
+        at += 16;
+    }
+    if (run.options & ETO_SMALL_CHARS) {
+        for (uint8_t b : r.array(at, chars, 1))
+            run.text.push_back(char16_t(fromCp1252(b)));
+    } else {
+        run.text = r.utf16(at, chars);
+    }
+    run.options &= ~uint32_t(ETO_PDY);
+    drawText(run);
+}
+
+void Playback::drawText(const TextRun& run)
+{
+    const Font& font = *dc_.font;
+    const bool glyphIndices = (run.options & ETO_GLYPH_INDEX) != 0;
+    FontCache& cache = FontCache::shared();
+    const FontFace& face = cache.face(font.face, font.weight, font.italic, font.pitchAndFamily);
+    const bool symbolFallback = font.charSet == 2 && !face.symbolMap; // SYMBOL_CHARSET, face missing
+
+    // Em size in logical units: negative heights give the character height, positive ones the
+    // cell height (ascent plus descent).
+    double em = 12;
+    if (font.height < 0)
+        em = -double(font.height);
+    else if (font.height > 0)
+        em = font.height / std::max(face.ascent + face.descent, 0.1);
+    double stretch = 1;
+    if (font.width != 0)
+        stretch = std::clamp(std::fabs(double(font.width)) / std::max(face.averageWidth * em, 1e-6), 0.05, 20.0);
+
+    const bool updateCp = (dc_.textAlign & TA_UPDATECP) != 0;
+    const PointD origin = updateCp ? dc_.position : run.reference;
+
+    // Text space: x along the baseline in logical units, y downwards on the page, so glyphs
+    // stay upright whichever way the mapping turns the y axis.
+    const cairo_matrix_t m = logicalMatrix();
+    if (!usableMatrix(m))
+        return;
+    const bool flipped = (m.xx * m.yy - m.xy * m.yx) < 0;
+    const double ySign = flipped ? -1 : 1;
+    cairo_matrix_t textSpace;
+    double ox = origin.x, oy = origin.y;
+    cairo_matrix_transform_point(&m, &ox, &oy);
+    cairo_matrix_init(&textSpace, m.xx, m.yx, m.xy * ySign, m.yy * ySign, ox, oy);
+    const double escapement = font.escapement / 10.0 * std::numbers::pi / 180;
+    if (escapement != 0)
+        cairo_matrix_rotate(&textSpace, -escapement);
+
+    // Characters and the face each one is drawn with.
+    struct Item {
+        char32_t ch = 0;        // the character (0 for glyph-index text)
+        uint32_t glyph = 0;
+        const FontFace* face = nullptr;
+        size_t unit = 0;        // first code unit
+        size_t units = 1;
+    };
+    std::vector<Item> items;
+    items.reserve(run.text.size());
+    for (size_t i = 0; i < run.text.size(); ++i) {
+        Item it;
+        it.unit = i;
+        if (glyphIndices) {
+            it.glyph = run.text[i];
+            it.face = &face;
+        } else {
+            char32_t c = run.text[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < run.text.size() && run.text[i + 1] >= 0xDC00 && run.text[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (run.text[i + 1] - 0xDC00);
+                it.units = 2;
+                ++i;
+            }
+            if (symbolFallback)
+                c = fromSymbolFace(font.face, c);
+            it.ch = c;
+            if (c >= 0x20) {
+                it.glyph = face.glyphFor(c);
+                it.face = &face;
+                if (!it.glyph && c != 0xA0) {
+                    it.face = cache.fallbackFor(c, font.weight, font.italic);
+                    it.glyph = it.face ? it.face->glyphFor(c) : 0;
+                }
+            }
+        }
+        items.push_back(it);
+    }
+
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init_scale(&fontMatrix, em * stretch, em);
+    if (!usableMatrix(fontMatrix) || !usableMatrix(textSpace))
+        return;
+    cairo_set_matrix(cr_, &textSpace);
+    cairo_set_font_matrix(cr_, &fontMatrix);
+    cairo_font_options_t* fontOptions = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr_, fontOptions);
+    cairo_font_options_destroy(fontOptions);
+
+    // Pen positions: the spacing array when there is one, the font's advances otherwise.
+    std::vector<PointD> pos(items.size());
+    double x = 0, y = 0;
+    const bool pdy = (run.options & ETO_PDY) != 0;
+    const FontFace* current = nullptr;
+    for (size_t k = 0; k < items.size(); ++k) {
+        pos[k] = {x, y};
+        const Item& it = items[k];
+        if (!run.dx.empty()) {
+            for (size_t u = it.unit; u < it.unit + it.units; ++u) {
+                x += run.dx[pdy ? 2 * u : u];
+                if (pdy)
+                    y -= run.dx[2 * u + 1] * ySign;
+            }
+        } else if (it.face) {
+            if (it.face != current) {
+                cairo_set_font_face(cr_, it.face->face);
+                current = it.face;
+            }
+            cairo_glyph_t g{it.glyph, 0, 0};
+            cairo_text_extents_t ext;
+            cairo_glyph_extents(cr_, &g, 1, &ext);
+            x += ext.x_advance;
+        }
+    }
+    const double width = x;
+    double startX = 0;
+    switch (dc_.textAlign & TA_HORIZONTAL_MASK) {
+    case TA_RIGHT: startX = -width; break;
+    case TA_CENTER: startX = -width / 2; break;
+    default: break;
+    }
+    double baseline = 0;
+    switch (dc_.textAlign & TA_VERTICAL_MASK) {
+    case TA_BASELINE: break;
+    case TA_BOTTOM: baseline = -face.descent * em; break;
+    default: baseline = face.ascent * em; break;
+    }
+
+    if (inPath_) {
+        // Inside a path bracket the glyph outlines join the path.
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (!items[k].face || !items[k].glyph)
+                continue;
+            cairo_set_font_face(cr_, items[k].face->face);
+            cairo_glyph_t g{items[k].glyph, startX + pos[k].x, baseline + pos[k].y};
+            cairo_glyph_path(cr_, &g, 1);
+        }
+        return;
+    }
+
+    prepare();
+    cairo_new_path(cr_);
+    if (run.hasRect && (run.options & ETO_OPAQUE) && useLogical()) {
+        const RectL& rc = run.rect;
+        cairo_rectangle(cr_, rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
+        setColour(dc_.bkColour);
+        cairo_fill(cr_);
+    }
+    CairoSave local(cr_);
+    if (run.hasRect && (run.options & ETO_CLIPPED) && useLogical()) {
+        const RectL& rc = run.rect;
+        cairo_rectangle(cr_, rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
+        cairo_clip(cr_);
+    }
+    cairo_set_matrix(cr_, &textSpace);
+    if (dc_.bkMode == OPAQUE && !(run.options & ETO_OPAQUE) && width != 0) {
+        cairo_rectangle(cr_, startX, baseline - face.ascent * em, width, (face.ascent + face.descent) * em);
+        setColour(dc_.bkColour);
+        cairo_fill(cr_);
+    }
+    setColour(dc_.textColour);
+
+    // Runs of one face, each drawn with its characters so a PDF keeps the text.
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
+    for (size_t k = 0; k < items.size();) {
+        const FontFace* runFace = items[k].face;
+        size_t end = k;
+        while (end < items.size() && items[end].face == runFace)
+            ++end;
+        if (runFace) {
+            glyphs.clear();
+            clusters.clear();
+            utf8.clear();
+            for (size_t j = k; j < end; ++j) {
+                if (!items[j].glyph)
+                    continue;
+                glyphs.push_back({items[j].glyph, startX + pos[j].x, baseline + pos[j].y});
+                if (!glyphIndices) {
+                    const size_t before = utf8.size();
+                    platform::appendUtf8(utf8, items[j].ch);
+                    clusters.push_back({int(utf8.size() - before), 1});
+                }
+            }
+            if (!glyphs.empty()) {
+                cairo_set_font_face(cr_, runFace->face);
+                if (glyphIndices)
+                    cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
+                else
+                    cairo_show_text_glyphs(cr_, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()),
+                                           clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
+            }
+        }
+        k = end;
+    }
+
+    // Underline and strike-out lines run the width of the text.
+    if ((font.underline || font.strikeOut) && width != 0) {
+        if (font.underline) {
+            const double t = std::max(face.underlineThickness * em, 0.0);
+            cairo_rectangle(cr_, startX, baseline - face.underlinePosition * em - t / 2, width, t);
+        }
+        if (font.strikeOut) {
+            const double t = std::max(face.strikeoutThickness * em, 0.0);
+            cairo_rectangle(cr_, startX, baseline - face.strikeoutPosition * em - t / 2, width, t);
+        }
+        cairo_fill(cr_);
+    }
+
+    if (updateCp) {
+        // The current position moves along the baseline by the width drawn.
+        const double advance = (dc_.textAlign & TA_HORIZONTAL_MASK) == TA_CENTER ? 0 : width;
+        const double sign = (dc_.textAlign & TA_HORIZONTAL_MASK) == TA_RIGHT ? -1 : 1;
+        dc_.position.x += sign * advance * std::cos(escapement);
+        dc_.position.y -= sign * advance * std::sin(escapement) * ySign;
+    }
+}
+
+} // namespace corvane::emf

@@ -1,0 +1,100 @@
+#pragma once
+// The player's working state for one metafile, shared by the files that draw each kind of record
+// (shapes and paths, text, bitmaps, clipping). Not part of the public interface: see Player.h.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "platform/emf/ClipRegion.h"
+#include "platform/emf/DeviceContext.h"
+#include "platform/emf/GdiObjects.h"
+#include "platform/emf/Player.h"
+#include "platform/emf/RecordReader.h"
+
+namespace corvane::emf {
+
+struct Dib;
+
+class Playback {
+public:
+    Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& options);
+    PlayReport run();
+
+    struct TextRun; // one string of a text record, as read
+
+private:
+    void dispatch(uint32_t type, const RecordReader& r);
+    void state(uint32_t type, const RecordReader& r);
+
+    // --- transforms (Playback.cpp) ---
+    // Sets the context's matrix so user units are logical units; false when the mapping is
+    // degenerate (nothing can be drawn with it).
+    bool useLogical();
+    void useDevice() { cairo_set_matrix(cr_, &base_); }
+    cairo_matrix_t logicalMatrix() const;
+    PointD toDevice(PointD logical) const;
+    cairo_rectangle_int_t deviceRect(double l, double t, double r, double b) const;
+    // Applies the clip when it changed; call before drawing (never inside a path bracket).
+    void prepare();
+    void saveDc();
+    void restoreDc(int32_t which);
+
+    // --- shapes and paths (PlayShapes.cpp) ---
+    template <class Build>
+    void shape(bool filled, Build&& build);
+    void fillCurrent();
+    void strokeCurrent();
+    bool setBrushSource(const Brush& brush);
+    void setColour(uint32_t colorRef, double alpha = 1);
+    bool applyRop2(uint32_t colour);
+    void addArc(const RecordReader& r, int kind);
+    void angleArc(const RecordReader& r);
+    void poly(uint32_t type, const RecordReader& r);
+    void polyPoly(uint32_t type, const RecordReader& r);
+    void polyDraw(const RecordReader& r, bool small);
+    void pathRecord(uint32_t type, const RecordReader& r);
+    void gradientFill(const RecordReader& r);
+    void setPixel(const RecordReader& r);
+    void lineTo(const RecordReader& r);
+
+    // --- text (PlayText.cpp) ---
+    void extTextOut(const RecordReader& r, bool wide);
+    void polyTextOut(const RecordReader& r, bool wide);
+    void smallTextOut(const RecordReader& r);
+    void drawText(const TextRun& run);
+
+    // --- bitmaps (PlayBitmaps.cpp) ---
+    void bitBlt(uint32_t type, const RecordReader& r);
+    void stretchDiBits(const RecordReader& r);
+    void setDiBitsToDevice(const RecordReader& r);
+    void drawDib(const Dib& dib, double sx, double sy, double sw, double sh, double dx, double dy,
+                 double dw, double dh, uint32_t rop, double alpha);
+    void patBlt(double x, double y, double w, double h, uint32_t rop);
+
+    // --- clipping and regions (PlayClipping.cpp) ---
+    void clipRecord(uint32_t type, const RecordReader& r);
+    void regionRecord(uint32_t type, const RecordReader& r);
+    void selectClipPath(uint32_t mode);
+
+    const Metafile& metafile_;
+    cairo_t* cr_;
+    PlayOptions options_;
+    DeviceScale scale_;
+    cairo_matrix_t base_{};          // device units of the metafile to the context's space
+    cairo_rectangle_int_t universe_{}; // "everything" in device units
+    DeviceContext dc_;
+    std::vector<DeviceContext> saved_;
+    ObjectTable objects_;
+    std::shared_ptr<const Palette> palette_;
+
+    bool inPath_ = false;
+    std::shared_ptr<cairo_path_t> path_; // the closed bracket's path, target space
+    bool pathWidened_ = false;
+    bool clipDirty_ = true;
+    PlayReport report_;
+};
+
+} // namespace corvane::emf
