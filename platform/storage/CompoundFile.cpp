@@ -1,16 +1,15 @@
 #include "platform/storage/CompoundFile.h"
 
+#include "platform/storage/CompoundFileFormat.h"
+#include "platform/text/Utf16.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
-
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/storage/CompoundFileFormat.h"
-#include "platform/text/Utf16.h"
 
 namespace corvane::platform {
 
@@ -126,8 +125,8 @@ struct CompoundFile::Impl {
     void linkTree(uint32_t storage);
 
     // The sectors of the chain from `start` in `table`, at most `limit` of them.
-    std::vector<uint32_t> chain(const std::vector<uint32_t>& table, uint32_t start,
-                                uint64_t limit, const char* what) const;
+    std::vector<uint32_t> chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t limit,
+                                const char* what) const;
     void readSector(uint32_t sector, std::span<uint8_t> out) const;
     // The first `size` bytes of the chain from `start`, in regular or mini sectors.
     std::vector<uint8_t> readData(uint32_t start, uint64_t size, bool mini, const char* what) const;
@@ -149,7 +148,8 @@ void CompoundFile::Impl::load() {
     if (firstMiniFat != kEndOfChain && firstMiniFat != kFreeSector) {
         auto bytes = readWholeChain(firstMiniFat, "mini allocation table");
         miniFat.resize(bytes.size() / 4);
-        for (size_t i = 0; i < miniFat.size(); ++i) miniFat[i] = readU32(bytes, 4 * i);
+        for (size_t i = 0; i < miniFat.size(); ++i)
+            miniFat[i] = readU32(bytes, 4 * i);
     }
     const DirEntry& root = entries[0];
     if (root.size > 0) miniStream = readData(root.startSector, root.size, false, "mini stream");
@@ -169,7 +169,8 @@ void CompoundFile::Impl::readHeader(std::span<uint8_t> header) {
         fail("mini stream cut-off is not 4096");
     sectorSize = 1u << shift;
     uint64_t fileSize = source->size();
-    sectorCount = fileSize <= sectorSize ? 0 : (fileSize - sectorSize + sectorSize - 1) / sectorSize;
+    sectorCount =
+        fileSize <= sectorSize ? 0 : (fileSize - sectorSize + sectorSize - 1) / sectorSize;
     sectorCount = std::min<uint64_t>(sectorCount, uint64_t{kMaxRegularSector} + 1);
 }
 
@@ -199,7 +200,8 @@ void CompoundFile::Impl::loadFat(std::span<const uint8_t> header) {
     fat.resize(fatSectors.size() * perSector);
     for (size_t i = 0; i < fatSectors.size(); ++i) {
         readSector(fatSectors[i], sector);
-        for (size_t j = 0; j < perSector; ++j) fat[i * perSector + j] = readU32(sector, 4 * j);
+        for (size_t j = 0; j < perSector; ++j)
+            fat[i * perSector + j] = readU32(sector, 4 * j);
     }
 }
 
@@ -368,9 +370,13 @@ CompoundFile CompoundFile::fromBuffer(std::vector<uint8_t> bytes) {
     return CompoundFile(std::move(impl));
 }
 
-int CompoundFile::version() const { return impl_->version; }
+int CompoundFile::version() const {
+    return impl_->version;
+}
 
-uint32_t CompoundFile::rootStateBits() const { return impl_->entries[0].stateBits; }
+uint32_t CompoundFile::rootStateBits() const {
+    return impl_->entries[0].stateBits;
+}
 
 std::optional<CompoundEntry> CompoundFile::find(std::string_view path) const {
     auto index = impl_->resolve(path);
@@ -383,7 +389,8 @@ std::vector<CompoundEntry> CompoundFile::list(std::string_view storagePath) cons
     if (!index || !impl_->entries[*index].isStorage())
         throw CompoundFileError("No storage named \"" + std::string(storagePath) + "\"");
     std::vector<CompoundEntry> out;
-    for (uint32_t child : impl_->entries[*index].children) out.push_back(impl_->describe(child));
+    for (uint32_t child : impl_->entries[*index].children)
+        out.push_back(impl_->describe(child));
     return out;
 }
 

@@ -83,7 +83,8 @@ inline void writeU16(std::span<uint8_t> b, size_t at, uint16_t v) {
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 inline void writeU32(std::span<uint8_t> b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 inline void writeU64(std::span<uint8_t> b, size_t at, uint64_t v) {
     writeU32(b, at, static_cast<uint32_t>(v));

@@ -1,12 +1,12 @@
 #include "platform/storage/CompoundFileWriter.h"
 
+#include "platform/storage/CompoundFileFormat.h"
+#include "platform/text/Utf16.h"
+
 #include <algorithm>
 #include <deque>
 #include <fstream>
 #include <stdexcept>
-
-#include "platform/storage/CompoundFileFormat.h"
-#include "platform/text/Utf16.h"
 
 namespace corvane::platform {
 
@@ -79,13 +79,15 @@ std::vector<uint8_t> tableBytes(const std::vector<uint32_t>& table, size_t secto
     size_t perSector = sectorSize / 4;
     size_t entries = (table.size() + perSector - 1) / perSector * perSector;
     out.assign(entries * 4, 0xFF); // padding entries are free sectors
-    for (size_t i = 0; i < table.size(); ++i) writeU32(out, 4 * i, table[i]);
+    for (size_t i = 0; i < table.size(); ++i)
+        writeU32(out, 4 * i, table[i]);
     return out;
 }
 
 } // namespace
 
-CompoundFileWriter::CompoundFileWriter(int version) : version_(version), root_(std::make_unique<Node>()) {
+CompoundFileWriter::CompoundFileWriter(int version)
+    : version_(version), root_(std::make_unique<Node>()) {
     if (version != 3 && version != 4)
         throw std::invalid_argument("compound file version must be 3 or 4");
     root_->name = u"Root Entry";
@@ -93,7 +95,9 @@ CompoundFileWriter::CompoundFileWriter(int version) : version_(version), root_(s
 
 CompoundFileWriter::~CompoundFileWriter() = default;
 
-void CompoundFileWriter::setRootStateBits(uint32_t bits) { root_->stateBits = bits; }
+void CompoundFileWriter::setRootStateBits(uint32_t bits) {
+    root_->stateBits = bits;
+}
 
 CompoundFileWriter::Node* CompoundFileWriter::storageAt(const std::vector<std::u16string>& names,
                                                         size_t count) {
@@ -144,7 +148,8 @@ std::vector<uint8_t> CompoundFileWriter::toBytes() const {
         uint32_t parent = storages.front();
         storages.pop_front();
         std::vector<const Node*> kids;
-        for (const auto& c : entries[parent].node->children) kids.push_back(c.get());
+        for (const auto& c : entries[parent].node->children)
+            kids.push_back(c.get());
         std::sort(kids.begin(), kids.end(),
                   [](const Node* a, const Node* b) { return nameLess(a->name, b->name); });
         auto base = static_cast<uint32_t>(entries.size());
@@ -203,7 +208,9 @@ std::vector<uint8_t> CompoundFileWriter::toBytes() const {
         for (size_t k = 0; k < e.node->name.size(); ++k)
             writeU16(raw, entry::kName + 2 * k, e.node->name[k]);
         writeU16(raw, entry::kNameLength, static_cast<uint16_t>(2 * (e.node->name.size() + 1)));
-        raw[entry::kType] = i == 0 ? entry::kRoot : e.node->storage ? entry::kStorage : entry::kStream;
+        raw[entry::kType] = i == 0            ? entry::kRoot
+                            : e.node->storage ? entry::kStorage
+                                              : entry::kStream;
         raw[entry::kColor] = entry::kBlack;
         writeU32(raw, entry::kLeftSibling, e.left);
         writeU32(raw, entry::kRightSibling, e.right);
@@ -242,7 +249,8 @@ std::vector<uint8_t> CompoundFileWriter::toBytes() const {
         std::fill(difat.begin(), difat.end(), 0xFF);
         for (size_t i = 0; i < perDifat; ++i) {
             size_t fatIndex = kHeaderDifatEntries + d * perDifat + i;
-            if (fatIndex < fatCount) writeU32(difat, 4 * i, static_cast<uint32_t>(firstFat + fatIndex));
+            if (fatIndex < fatCount)
+                writeU32(difat, 4 * i, static_cast<uint32_t>(firstFat + fatIndex));
         }
         writeU32(difat, 4 * perDifat,
                  d + 1 < difatCount ? static_cast<uint32_t>(firstDifat + d + 1) : kEndOfChain);
@@ -276,7 +284,8 @@ std::vector<uint8_t> CompoundFileWriter::toBytes() const {
 void CompoundFileWriter::save(const std::string& path) const {
     auto bytes = toBytes();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) throw std::runtime_error("Cannot write compound file " + path);
 }

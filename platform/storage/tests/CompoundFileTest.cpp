@@ -1,14 +1,13 @@
 #include "platform/storage/CompoundFile.h"
+
 #include "platform/storage/CompoundFileWriter.h"
+#include "support/TempDir.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "support/TempDir.h"
 
 using corvane::platform::CompoundEntry;
 using corvane::platform::CompoundFile;
@@ -21,7 +20,8 @@ namespace {
 std::vector<uint8_t> pattern(size_t size, uint32_t seed) {
     std::vector<uint8_t> out(size);
     std::mt19937 rng(seed);
-    for (auto& b : out) b = static_cast<uint8_t>(rng());
+    for (auto& b : out)
+        b = static_cast<uint8_t>(rng());
     return out;
 }
 
@@ -29,12 +29,15 @@ uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 void setU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Offsets into a version 3 file written by CompoundFileWriter (its directory, FAT and mini FAT
 // each start in one known sector).
-size_t sectorOffset(uint32_t sector) { return (size_t{sector} + 1) * 512; }
+size_t sectorOffset(uint32_t sector) {
+    return (size_t{sector} + 1) * 512;
+}
 size_t fatEntry(const std::vector<uint8_t>& b, uint32_t sector) {
     return sectorOffset(u32(b, 76)) + 4 * sector;
 }
@@ -55,7 +58,8 @@ size_t entryOffset(const std::vector<uint8_t>& b, const std::u16string& name) {
 // Every stream of every storage, read whole: path -> content.
 std::map<std::string, std::vector<uint8_t>> readAll(const CompoundFile& file) {
     std::map<std::string, std::vector<uint8_t>> out;
-    for (const auto& path : file.streamPaths()) out[path] = file.readStream(path);
+    for (const auto& path : file.streamPaths())
+        out[path] = file.readStream(path);
     return out;
 }
 
@@ -86,7 +90,8 @@ TEST(CompoundFile, RoundTripsNestedStoragesAndEveryStreamSize) {
         CompoundFileWriter w(version);
         w.setRootStateBits(0x8001);
         w.addStorage("A\\Empty Storage");
-        for (const auto& [path, data] : streams) w.addStream(path, data);
+        for (const auto& [path, data] : streams)
+            w.addStream(path, data);
         auto file = CompoundFile::fromBuffer(w.toBytes());
 
         EXPECT_EQ(file.version(), version);
@@ -94,7 +99,8 @@ TEST(CompoundFile, RoundTripsNestedStoragesAndEveryStreamSize) {
         EXPECT_EQ(readAll(file), streams);
 
         std::vector<std::string> names;
-        for (const auto& e : file.list("A")) names.push_back(e.name);
+        for (const auto& e : file.list("A"))
+            names.push_back(e.name);
         EXPECT_EQ(names, (std::vector<std::string>{"B", "empty", "justMini", "justRegular",
                                                    "Empty Storage"}));
         auto storage = file.find("a/EMPTY storage");
@@ -191,8 +197,7 @@ TEST(CompoundFile, RejectsCorruptFilesCleanly) {
         {"absurd FAT sector count", [](auto& b) { setU32(b, 44, 0xFFFFFFF0); }},
         {"FAT sector beyond the file", [](auto& b) { setU32(b, 76, 0x00FFFFFF); }},
         {"directory beyond the file", [](auto& b) { setU32(b, 48, 0x00FFFFFF); }},
-        {"directory chain loops",
-         [](auto& b) { setU32(b, fatEntry(b, u32(b, 48)), u32(b, 48)); }},
+        {"directory chain loops", [](auto& b) { setU32(b, fatEntry(b, u32(b, 48)), u32(b, 48)); }},
         {"stream chain loops", [&](auto& b) { setU32(b, fatEntry(b, bigStart + 3), bigStart); }},
         {"stream chain leaves the table",
          [&](auto& b) { setU32(b, fatEntry(b, bigStart), 0x00ABCDEF); }},
@@ -205,8 +210,7 @@ TEST(CompoundFile, RejectsCorruptFilesCleanly) {
              setU32(b, fatEntry(b, bigStart + 10), pastEnd);
              setU32(b, fatEntry(b, pastEnd), 0xFFFFFFFE);
          }},
-        {"huge stream size",
-         [&](auto& b) { setU32(b, entryOffset(b, u"big") + 120, 0xFFFFFFF0); }},
+        {"huge stream size", [&](auto& b) { setU32(b, entryOffset(b, u"big") + 120, 0xFFFFFFF0); }},
         {"small stream longer than its mini chain",
          [&](auto& b) { setU32(b, entryOffset(b, u"small") + 120, 4000); }},
         {"mini chain loops",
@@ -226,12 +230,10 @@ TEST(CompoundFile, RejectsCorruptFilesCleanly) {
              auto at = entryOffset(b, u"Folder");
              setU32(b, at + 76, (at - sectorOffset(u32(b, 48))) / 128);
          }},
-        {"link to an unused entry",
-         [&](auto& b) { b[entryOffset(b, u"small") + 66] = 0; }},
+        {"link to an unused entry", [&](auto& b) { b[entryOffset(b, u"small") + 66] = 0; }},
         {"first entry is not the root",
          [&](auto& b) { b[entryOffset(b, u"Root Entry") + 66] = 1; }},
-        {"name length past the field",
-         [&](auto& b) { b[entryOffset(b, u"small") + 64] = 200; }},
+        {"name length past the field", [&](auto& b) { b[entryOffset(b, u"small") + 64] = 200; }},
     };
     for (const auto& c : cases) {
         auto bytes = good;
