@@ -274,16 +274,21 @@ void CompoundFile::Impl::linkTree(uint32_t rootIndex) {
 
 std::vector<uint32_t> CompoundFile::Impl::chain(const std::vector<uint32_t>& table, uint32_t start,
                                                 uint64_t limit, const char* what) const {
+    // A chain that holds a sector twice loops. The walk is bounded by the table's size, and the
+    // check costs the chain's length rather than the table's, so reading many short streams of a
+    // large file stays cheap.
     std::vector<uint32_t> sectors;
-    std::vector<bool> seen(table.size());
     for (uint32_t cur = start; cur != kEndOfChain && sectors.size() < limit; cur = table[cur]) {
         if (cur > kMaxRegularSector || cur >= table.size())
             fail(std::string(what) + ": sector chain leaves the allocation table at " +
                  std::to_string(cur));
-        if (seen[cur]) fail(std::string(what) + ": sector chain loops");
-        seen[cur] = true;
+        if (sectors.size() == table.size()) fail(std::string(what) + ": sector chain loops");
         sectors.push_back(cur);
     }
+    auto sorted = sectors;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        fail(std::string(what) + ": sector chain loops");
     return sectors;
 }
 
