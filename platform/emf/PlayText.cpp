@@ -186,9 +186,11 @@ void Playback::drawText(const TextRun& run)
     double ox = origin.x, oy = origin.y;
     cairo_matrix_transform_point(&m, &ox, &oy);
     cairo_matrix_init(&textSpace, m.xx, m.yx, m.xy * ySign, m.yy * ySign, ox, oy);
+    // The escapement turns the baseline counter-clockwise in logical units as if y grew
+    // downwards, so a mapping that turns y upwards mirrors the angle too.
     const double escapement = font.escapement / 10.0 * std::numbers::pi / 180;
     if (escapement != 0)
-        cairo_matrix_rotate(&textSpace, -escapement);
+        cairo_matrix_rotate(&textSpace, -escapement * ySign);
 
     // Characters and the face each one is drawn with.
     struct Item {
@@ -232,6 +234,9 @@ void Playback::drawText(const TextRun& run)
     cairo_matrix_init_scale(&fontMatrix, em * stretch, em);
     if (!usableMatrix(fontMatrix) || !usableMatrix(textSpace))
         return;
+    // The clip goes first: applying it restores the font state set below.
+    if (!inPath_)
+        prepare();
     cairo_set_matrix(cr_, &textSpace);
     cairo_set_font_matrix(cr_, &fontMatrix);
     cairo_font_options_t* fontOptions = cairo_font_options_create();
@@ -291,7 +296,6 @@ void Playback::drawText(const TextRun& run)
         return;
     }
 
-    prepare();
     cairo_new_path(cr_);
     if (run.hasRect && (run.options & ETO_OPAQUE) && useLogical()) {
         const RectL& rc = run.rect;
@@ -366,7 +370,7 @@ void Playback::drawText(const TextRun& run)
         const double advance = (dc_.textAlign & TA_HORIZONTAL_MASK) == TA_CENTER ? 0 : width;
         const double sign = (dc_.textAlign & TA_HORIZONTAL_MASK) == TA_RIGHT ? -1 : 1;
         dc_.position.x += sign * advance * std::cos(escapement);
-        dc_.position.y -= sign * advance * std::sin(escapement) * ySign;
+        dc_.position.y -= sign * advance * std::sin(escapement);
     }
 }
 
