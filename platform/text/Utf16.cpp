@@ -50,35 +50,36 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string toUtf16(std::string_view s) {
+char32_t decodeUtf8(std::string_view s, size_t& i) {
     static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    size_t extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : 0;
+    char32_t cp = b & (0x3F >> extra);
+    // The lead byte and its `extra` continuation bytes must all lie inside the input.
+    bool ok = extra > 0 && i + extra < s.size();
+    for (size_t k = 1; ok && k <= extra; ++k) {
+        auto c = static_cast<unsigned char>(s[i + k]);
+        if ((c & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+std::u16string toUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        size_t extra = (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : 0;
-        char32_t cp = b & (0x3F >> extra);
-        // The lead byte and its `extra` continuation bytes must all lie inside the input.
-        bool ok = extra > 0 && i + extra < s.size();
-        for (size_t k = 1; ok && k <= extra; ++k) {
-            auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
-            continue;
-        }
-        appendUtf16(out, cp);
-        i += extra + 1;
-    }
+    while (i < s.size())
+        appendUtf16(out, decodeUtf8(s, i));
     return out;
 }
 

@@ -2,13 +2,14 @@
 // The XML document: a tree of XmlNode filled by an event-driven parser (expat) and written back
 // by an event-driven writer. Documents stored as zip archives are opened transparently.
 
+#include "shared/xml/XmlNode.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "shared/xml/XmlNode.h"
 
 namespace corvane {
 
@@ -60,6 +61,8 @@ public:
 private:
     friend class XmlNode;
     void ClearRoot();
+    bool SplitValuePath(std::string_view path, std::string_view& element,
+                        std::string_view& attribute) const;
 
     bool modified_ = false;
     std::string errorText_;
