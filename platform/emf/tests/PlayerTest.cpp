@@ -1,0 +1,271 @@
+// Hand-made pages played onto images and PDFs: where shapes land under each mapping, what the
+// clip lets through, which way bitmaps face, that text reads back, and that damaged records are
+// skipped with the rest of the page still drawn.
+
+#include <cairo.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "PlayerSupport.h"
+#include "platform/emf/EmfWriter.h"
+#include "platform/emf/FontCache.h"
+#include "platform/emf/Player.h"
+#include "platform/emf/RecordTypes.h"
+
+namespace corvane::emf {
+namespace {
+
+constexpr uint32_t kRedRef = 0x0000FF;  // COLORREF
+constexpr uint32_t kBlueRef = 0xFF0000;
+constexpr uint32_t kRed = 0xFF0000;     // pixel
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Little-endian parameter bytes for records the writer has no call for.
+struct Params {
+    std::vector<uint8_t> bytes;
+    Params& u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Params& i32(int32_t v) { return u32(uint32_t(v)); }
+    Params& u16(uint16_t v)
+    {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    Params& rect(int32_t l, int32_t t, int32_t r, int32_t b) { return i32(l).i32(t).i32(r).i32(b); }
+};
+
+// A 100 × 100 pixel page at 96 dpi, rendered onto a 100 × 100 image so device pixels are image
+// pixels.
+test::Image render(const std::function<void(EmfWriter&)>& draw)
+{
+    EmfWriter w(100, 100, 96);
+    draw(w);
+    const Metafile m = Metafile::fromBuffer(w.bytes());
+    return test::renderImage(m, 100, 100);
+}
+
+void redBrushNoPen(EmfWriter& w)
+{
+    w.selectObject(w.createBrush(0, kRedRef));
+    w.selectObject(NULL_PEN);
+}
+
+struct MappingCase {
+    const char* name;
+    std::function<void(EmfWriter&)> setup;
+    RectL rect; // logical units; each case maps it onto device pixels 10..50
+};
+
+TEST(EmfPlayer, MappingsPlaceARectangleOnTheSamePixels)
+{
+    const MappingCase cases[] = {
+        {"text", [](EmfWriter&) {}, {10, 10, 50, 50}},
+        {"viewport origin", [](EmfWriter& w) { w.setViewportOrgEx(20, 20); }, {-10, -10, 30, 30}},
+        {"window origin", [](EmfWriter& w) { w.setWindowOrgEx(-5, -5); }, {5, 5, 45, 45}},
+        {"anisotropic", [](EmfWriter& w) {
+             w.setMapMode(8);
+             w.setWindowExtEx(1000, 1000);
+             w.setViewportExtEx(100, 100);
+         }, {100, 100, 500, 500}},
+        {"anisotropic, y up", [](EmfWriter& w) {
+             w.setMapMode(8);
+             w.setWindowExtEx(1000, -1000);
+             w.setViewportExtEx(100, 100);
+             w.setWindowOrgEx(0, 1000);
+         }, {100, 900, 500, 500}},
+        {"isotropic keeps the smaller scale", [](EmfWriter& w) {
+             w.setMapMode(7);
+             w.setWindowExtEx(1000, 500);
+             w.setViewportExtEx(100, 100);
+         }, {100, 100, 500, 500}},
+        {"lometric, y up", [](EmfWriter& w) { w.setMapMode(2); }, {27, -27, 132, -132}},
+        {"himetric, y up", [](EmfWriter& w) { w.setMapMode(3); }, {265, -265, 1323, -1323}},
+        {"world transform", [](EmfWriter& w) { w.setWorldTransform({2, 0, 0, 2, 10, 10}); }, {0, 0, 20, 20}},
+        {"restored context", [](EmfWriter& w) {
+             w.saveDC();
+             w.setViewportOrgEx(500, 500);
+             w.saveDC();
+             w.restoreDC(-2);
+         }, {10, 10, 50, 50}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Image img = render([&](EmfWriter& w) {
+            c.setup(w);
+            redBrushNoPen(w);
+            w.rectangle(c.rect);
+        });
+        ASSERT_TRUE(img.report.ok());
+        EXPECT_EQ(img.rgb(30, 30), kRed);
+        EXPECT_EQ(img.rgb(12, 12), kRed);
+        EXPECT_EQ(img.rgb(47, 47), kRed);
+        EXPECT_EQ(img.rgb(7, 30), kWhite);
+        EXPECT_EQ(img.rgb(30, 53), kWhite);
+        EXPECT_EQ(img.rgb(70, 70), kWhite);
+    }
+}
+
+TEST(EmfPlayer, ClipLimitsDrawingAndRestoreLiftsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EmfWriter&)> clip;
+        bool left, middle, right; // pixels at x = 20, 45, 70 inside a rectangle from 10 to 90
+    };
+    const Case cases[] = {
+        {"intersect", [](EmfWriter& w) { w.intersectClipRect({0, 0, 30, 100}); }, true, false, false},
+        {"exclude", [](EmfWriter& w) { w.record(EMR_EXCLUDECLIPRECT, Params().rect(40, 0, 60, 100).bytes); },
+         true, false, true},
+        {"region copy then or", [](EmfWriter& w) {
+             Params copy;
+             copy.u32(48).u32(5).u32(32).u32(1).u32(1).u32(16).rect(0, 0, 30, 100).rect(0, 0, 30, 100);
+             w.record(EMR_EXTSELECTCLIPRGN, copy.bytes);
+             Params orRegion;
+             orRegion.u32(48).u32(2).u32(32).u32(1).u32(1).u32(16).rect(60, 0, 100, 100).rect(60, 0, 100, 100);
+             w.record(EMR_EXTSELECTCLIPRGN, orRegion.bytes);
+         }, true, false, true},
+        {"restored", [](EmfWriter& w) {
+             w.saveDC();
+             w.intersectClipRect({0, 0, 30, 100});
+             w.restoreDC();
+         }, true, true, true},
+        {"clip path", [](EmfWriter& w) {
+             w.beginPath();
+             w.rectangle({0, 0, 30, 100});
+             w.endPath();
+             w.record(EMR_SELECTCLIPPATH, Params().u32(5).bytes);
+         }, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Image img = render([&](EmfWriter& w) {
+            c.clip(w);
+            redBrushNoPen(w);
+            w.rectangle({10, 10, 90, 50});
+        });
+        EXPECT_EQ(img.rgb(20, 30), c.left ? kRed : kWhite);
+        EXPECT_EQ(img.rgb(45, 30), c.middle ? kRed : kWhite);
+        EXPECT_EQ(img.rgb(70, 30), c.right ? kRed : kWhite);
+    }
+}
+
+// A STRETCHDIBITS record of a 2 × 2, 24-bit bitmap whose top row is red and bottom row blue,
+// stored top-down (negative height) or bottom-up.
+std::vector<uint8_t> stretchDiBits(bool topDown)
+{
+    Params p;
+    p.rect(0, 0, 99, 99).i32(0).i32(0);              // bounds, destination origin
+    p.i32(0).i32(0).i32(2).i32(2);                   // source rectangle
+    p.u32(80).u32(40).u32(120).u32(16);              // bitmap info and bits
+    p.u32(0).u32(0xCC0020).i32(100).i32(100);        // DIB_RGB_COLORS, SRCCOPY, destination size
+    p.u32(40).i32(2).i32(topDown ? -2 : 2).u16(1).u16(24).u32(0).u32(16).i32(0).i32(0).u32(0).u32(0);
+    const uint8_t red[8] = {0, 0, 255, 0, 0, 255, 0, 0}, blue[8] = {255, 0, 0, 255, 0, 0, 0, 0};
+    const uint8_t* rows[2] = {topDown ? red : blue, topDown ? blue : red};
+    for (const uint8_t* row : rows)
+        p.bytes.insert(p.bytes.end(), row, row + 8);
+    return p.bytes;
+}
+
+TEST(EmfPlayer, BitmapsFaceUpWhicheverWayTheirRowsRun)
+{
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        const test::Image img = render([&](EmfWriter& w) { w.record(EMR_STRETCHDIBITS, stretchDiBits(topDown)); });
+        EXPECT_EQ(img.rgb(50, 10), kRed);
+        EXPECT_EQ(img.rgb(50, 90), kBlue);
+    }
+    // The writer's own bitmaps (bottom-up) come out the same way.
+    const test::Image img = render([](EmfWriter& w) {
+        DibImage image{1, 2, 24, {0, 0, 255, 255, 0, 0}}; // top red, bottom blue
+        w.stretchDIBits({0, 0, 100, 100}, image);
+    });
+    EXPECT_EQ(img.rgb(50, 10), kRed);
+    EXPECT_EQ(img.rgb(50, 90), kBlue);
+}
+
+TEST(EmfPlayer, OpaqueTextRectangleTakesTheBackgroundColour)
+{
+    const test::Image img = render([](EmfWriter& w) {
+        w.setBkColor(kBlueRef);
+        w.text(10, 10, u"", ETO_OPAQUE, {10, 10, 50, 50});
+    });
+    EXPECT_EQ(img.rgb(30, 30), kBlue);
+    EXPECT_EQ(img.rgb(60, 60), kWhite);
+}
+
+TEST(EmfPlayer, TextIsExtractableFromThePdf)
+{
+    EmfWriter w(800, 400, 96);
+    w.selectObject(w.createFont({.height = -24, .faceName = u"Arial"}));
+    w.setBkMode(1);
+    w.text(20, 40, u"Hello corvane");
+    w.textA(20, 100, "Caf\xE9 au lait");
+    const int32_t dx[5] = {30, 30, 30, 30, 30};
+    w.text(20, 160, u"Wider", 0, {}, dx);
+    w.polyText(std::vector<PolyTextW>{{{20, 220}, u"First piece", 0, {}, {}}, {{20, 280}, u"Second piece", 0, {}, {}}});
+    w.smallText(20, 340, u"Small text", ETO_NO_RECT);
+    const Metafile m = Metafile::fromBuffer(w.bytes());
+    const test::PdfResult pdf = test::renderPdf(m);
+    ASSERT_TRUE(pdf.report.ok());
+    const auto text = test::pdfText(pdf.bytes);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const std::u32string have = test::squeeze(test::toUtf32(*text));
+    for (const char* want : {"Hellocorvane", "Caf\xC3\xA9" "aulait", "Wider", "Firstpiece", "Secondpiece", "Smalltext"})
+        EXPECT_NE(have.find(test::squeeze(test::toUtf32(want))), std::u32string::npos) << want << " in " << *text;
+}
+
+TEST(EmfPlayer, StandardFacesMapToMetricCompatibleFaces)
+{
+    struct Case {
+        const char* requested;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
+                          Case{"Courier New", "Liberation Mono"}, Case{"Calibri", "Carlito"},
+                          Case{"Cambria", "Caladea"}}) {
+        EXPECT_EQ(FontCache::substitute(c.requested), c.expected);
+        const FontFace& face = FontCache::shared().face(c.requested, 400, false);
+        if (face.family != c.expected)
+            ADD_FAILURE() << c.requested << " matched " << face.family << "; is " << c.expected << " installed?";
+        EXPECT_NE(face.glyphFor(U'A'), 0u);
+    }
+    // The same request gives the same cached face.
+    EXPECT_EQ(&FontCache::shared().face("Arial", 700, true), &FontCache::shared().face("arial", 700, true));
+}
+
+TEST(EmfPlayer, DamagedRecordsAreSkippedAndTheRestDrawn)
+{
+    const test::Image img = render([](EmfWriter& w) {
+        redBrushNoPen(w);
+        w.record(EMR_RECTANGLE, Params().i32(0).i32(0).bytes);                 // too short
+        w.record(EMR_POLYGON16, Params().rect(0, 0, 9, 9).u32(0x7FFFFFFF).i32(0).i32(0).bytes); // count past the end
+        w.record(EMR_EXTTEXTOUTW, Params().rect(0, 0, 9, 9).u32(1).bytes);      // cut inside its text
+        w.record(0x7777, Params().u32(1).bytes);                              // unknown type
+        w.rectangle({10, 10, 50, 50});
+    });
+    EXPECT_EQ(img.report.damaged, 3u);
+    EXPECT_EQ(img.report.unknown, 1u);
+    EXPECT_TRUE(img.report.ok());
+    EXPECT_EQ(img.rgb(30, 30), kRed);
+}
+
+TEST(EmfPlayer, PageSizeFollowsTheFrame)
+{
+    EmfWriter w(816, 1056, 96); // 8.5 × 11 inches
+    const Metafile m = Metafile::fromBuffer(w.bytes());
+    const PageSize page = pageSize(m.header());
+    EXPECT_NEAR(page.width, 612, 1.0);
+    EXPECT_NEAR(page.height, 792, 1.0);
+}
+
+} // namespace
+} // namespace corvane::emf
