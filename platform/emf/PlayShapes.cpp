@@ -228,8 +228,8 @@ void Playback::strokeCurrent()
         return;
     const cairo_matrix_t logicalToDevice = dc_.logicalToDevice(scale_);
     const double devicePerLogical = std::sqrt(std::fabs(determinant(logicalToDevice)));
-    const bool cosmetic = !p->geometric || p->width * devicePerLogical < 1.0;
-    double width = 1;
+    const bool cosmetic = !p->geometric || p->width * devicePerLogical < minDeviceWidth_;
+    double width = minDeviceWidth_;
     if (cosmetic) {
         useDevice();
     } else {
@@ -256,6 +256,7 @@ void Playback::strokeCurrent()
     cairo_set_miter_limit(cr_, dc_.miterLimit);
 
     // Dash lengths: device pixels for cosmetic pens, multiples of the width for geometric ones.
+    const double dashUnit = cosmetic ? 1 : width;
     std::vector<double> dashes;
     switch (p->kind()) {
     case PS_DASH: dashes = {18, 6}; break;
@@ -268,7 +269,7 @@ void Playback::strokeCurrent()
     }
     double total = 0;
     for (double& d : dashes) {
-        d = std::max(d, 0.0) * width;
+        d = std::max(d, 0.0) * dashUnit;
         total += d;
     }
     if (!dashes.empty() && total > 0) {
@@ -379,12 +380,41 @@ void Playback::polyDraw(const RecordReader& r, bool small)
 void Playback::lineTo(const RecordReader& r)
 {
     const PointD to{double(r.i32(8)), double(r.i32(12))};
+    constexpr uint32_t kCopyPen = 13;
+    if (!inPath_ && dc_.rop2 == kCopyPen) {
+        // One stroke for a run of lines: far less output than a stroke per line, and the same
+        // picture with an opaque pen.
+        if (!linesPending_) {
+            prepare();
+            cairo_new_path(cr_);
+            linesPending_ = true;
+            lineContinues_ = false;
+        }
+        if (useLogical()) {
+            if (!lineContinues_)
+                cairo_move_to(cr_, dc_.position.x, dc_.position.y);
+            cairo_line_to(cr_, to.x, to.y);
+            lineContinues_ = true;
+        }
+        dc_.position = to;
+        return;
+    }
     shape(false, [&] {
         if (!inPath_ || !cairo_has_current_point(cr_))
             cairo_move_to(cr_, dc_.position.x, dc_.position.y);
         cairo_line_to(cr_, to.x, to.y);
     });
     dc_.position = to;
+}
+
+void Playback::flushLines()
+{
+    if (!linesPending_)
+        return;
+    linesPending_ = false;
+    lineContinues_ = false;
+    strokeCurrent();
+    cairo_new_path(cr_);
 }
 
 void Playback::addArc(const RecordReader& r, int kind)

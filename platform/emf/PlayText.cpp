@@ -39,7 +39,10 @@ char32_t fromSymbolFace(const std::string& face, char32_t c)
         return c;
     std::string f = face;
     std::transform(f.begin(), f.end(), f.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (f.rfind("wingdings", 0) == 0) {
+    if (f.rfind("wingdings", 0) == 0 && f != "wingdings") {
+        return U'\u2022'; // the numbered faces: only their bullets are common enough to matter
+    }
+    if (f == "wingdings") {
         switch (code) {
         case 0x6C: return U'\u25CF'; case 0x6E: return U'\u25A0'; case 0x6F: return U'\u25A1';
         case 0x71: return U'\u2751'; case 0x75: return U'\u25C6'; case 0x76: return U'\u2756';

@@ -59,6 +59,7 @@ private:
     void gradientFill(const RecordReader& r);
     void setPixel(const RecordReader& r);
     void lineTo(const RecordReader& r);
+    void flushLines();
 
     // --- text (PlayText.cpp) ---
     void extTextOut(const RecordReader& r, bool wide);
@@ -84,6 +85,7 @@ private:
     PlayOptions options_;
     DeviceScale scale_;
     cairo_matrix_t base_{};          // device units of the metafile to the context's space
+    double minDeviceWidth_ = 1;      // the thinnest line, in device units
     cairo_rectangle_int_t universe_{}; // "everything" in device units
     DeviceContext dc_;
     std::vector<DeviceContext> saved_;
@@ -94,6 +96,9 @@ private:
     std::shared_ptr<cairo_path_t> path_; // the closed bracket's path, target space
     bool pathWidened_ = false;
     bool clipDirty_ = true;
+    // Runs of LINETO records are stroked as one path when the next other record comes.
+    bool linesPending_ = false;
+    bool lineContinues_ = false; // the pending path ends at the current position
     PlayReport report_;
 };
 

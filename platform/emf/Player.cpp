@@ -68,6 +68,9 @@ Playback::Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& opt
     cairo_matrix_multiply(&base_, &m, &ctm);
     if (!usableMatrix(base_))
         cairo_matrix_init_identity(&base_);
+    const double userPerDevice = std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+    if (userPerDevice > 0 && options_.hairline > 0)
+        minDeviceWidth_ = std::max(1.0, options_.hairline / userPerDevice);
 
     // Three frames in every direction around the frame count as "everything".
     const double dl = left * scale_.pxPerMmX / 100, dt = top * scale_.pxPerMmY / 100;
@@ -105,6 +108,7 @@ PlayReport Playback::run()
             if (record.type == EMR_EOF)
                 break;
         }
+        flushLines();
         cairo_new_path(cr_);
     }
     if (!metafile_.damage().empty()) {
@@ -118,6 +122,8 @@ PlayReport Playback::run()
 
 void Playback::dispatch(uint32_t type, const RecordReader& r)
 {
+    if (linesPending_ && type != EMR_LINETO && type != EMR_MOVETOEX)
+        flushLines();
     switch (type) {
     case EMR_HEADER:
     case EMR_EOF:
@@ -201,6 +207,7 @@ void Playback::state(uint32_t type, const RecordReader& r)
     }
     case EMR_MOVETOEX:
         dc_.position = {double(r.i32(8)), double(r.i32(12))};
+        lineContinues_ = false;
         if (inPath_ && useLogical())
             cairo_move_to(cr_, dc_.position.x, dc_.position.y);
         break;

@@ -35,6 +35,9 @@ struct PlayOptions {
     double x = 0, y = 0, width = 0, height = 0;
     // Fill the target rectangle with white before playing (images want it; PDF pages do not).
     bool whiteBackground = false;
+    // The thinnest line drawn, in user units of the context: one-pixel pens of a fine reference
+    // device stay visible. A quarter point suits PDF pages; one pixel suits images.
+    double hairline = 0.25;
 };
 
 struct PlayReport {

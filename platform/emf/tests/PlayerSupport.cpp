@@ -62,6 +62,7 @@ Image renderImage(const Metafile& metafile, int width, int height)
     options.width = width;
     options.height = height;
     options.whiteBackground = true;
+    options.hairline = 1;
     image.report = play(metafile, cr, options);
     cairo_destroy(cr);
     return image;

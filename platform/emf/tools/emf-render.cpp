@@ -76,6 +76,7 @@ int main(int argc, char** argv)
             options.width = page.width * scale;
             options.height = page.height * scale;
             options.whiteBackground = true;
+            options.hairline = 1;
         }
         cairo_t* cr = cairo_create(surface);
         const corvane::emf::PlayReport report = corvane::emf::play(mf, cr, options);
