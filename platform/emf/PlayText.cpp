@@ -240,19 +240,49 @@ void Playback::drawText(const TextRun& run)
     // The clip goes first: applying it restores the font state set below.
     if (!inPath_)
         prepare();
-    cairo_set_matrix(cr_, &textSpace);
-    cairo_set_font_matrix(cr_, &fontMatrix);
+    // Scaled fonts are made here, not by the context, so a size FreeType refuses skips this
+    // text instead of putting the whole context into an error state.
+    struct Scaled {
+        const FontFace* face;
+        cairo_scaled_font_t* font;
+    };
+    std::vector<Scaled> scaled;
+    struct ScaledRelease {
+        std::vector<Scaled>& list;
+        ~ScaledRelease()
+        {
+            for (auto& s : list)
+                cairo_scaled_font_destroy(s.font);
+        }
+    } release{scaled};
     cairo_font_options_t* fontOptions = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr_, fontOptions);
+    auto scaledFor = [&](const FontFace* f) -> cairo_scaled_font_t* {
+        for (const auto& s : scaled)
+            if (s.face == f)
+                return s.font;
+        cairo_scaled_font_t* sf = cairo_scaled_font_create(f->face, &fontMatrix, &textSpace, fontOptions);
+        if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
+            cairo_scaled_font_destroy(sf);
+            sf = nullptr;
+        }
+        scaled.push_back({f, sf});
+        return sf;
+    };
+    // Sizes beyond any page (or below any pixel) are damage, not text.
+    const double pixels = em * std::sqrt(std::fabs(textSpace.xx * textSpace.yy - textSpace.xy * textSpace.yx));
+    const bool sensibleSize = pixels < 1e5 && pixels > 1e-4;
+    for (Item& it : items)
+        if (it.face && (!sensibleSize || !scaledFor(it.face)))
+            it.face = nullptr;
     cairo_font_options_destroy(fontOptions);
+    cairo_set_matrix(cr_, &textSpace);
 
     // Pen positions: the spacing array when there is one, the font's advances otherwise.
     std::vector<PointD> pos(items.size());
     double x = 0, y = 0;
     const bool pdy = (run.options & ETO_PDY) != 0;
-    const FontFace* current = nullptr;
     for (size_t k = 0; k < items.size(); ++k) {
         pos[k] = {x, y};
         const Item& it = items[k];
@@ -263,13 +293,9 @@ void Playback::drawText(const TextRun& run)
                     y -= run.dx[2 * u + 1] * ySign;
             }
         } else if (it.face) {
-            if (it.face != current) {
-                cairo_set_font_face(cr_, it.face->face);
-                current = it.face;
-            }
             cairo_glyph_t g{it.glyph, 0, 0};
             cairo_text_extents_t ext;
-            cairo_glyph_extents(cr_, &g, 1, &ext);
+            cairo_scaled_font_glyph_extents(scaledFor(it.face), &g, 1, &ext);
             x += ext.x_advance;
         }
     }
@@ -292,7 +318,7 @@ void Playback::drawText(const TextRun& run)
         for (size_t k = 0; k < items.size(); ++k) {
             if (!items[k].face || !items[k].glyph)
                 continue;
-            cairo_set_font_face(cr_, items[k].face->face);
+            cairo_set_scaled_font(cr_, scaledFor(items[k].face));
             cairo_glyph_t g{items[k].glyph, startX + pos[k].x, baseline + pos[k].y};
             cairo_glyph_path(cr_, &g, 1);
         }
@@ -344,7 +370,7 @@ void Playback::drawText(const TextRun& run)
                 }
             }
             if (!glyphs.empty()) {
-                cairo_set_font_face(cr_, runFace->face);
+                cairo_set_scaled_font(cr_, scaledFor(runFace));
                 if (glyphIndices)
                     cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
                 else

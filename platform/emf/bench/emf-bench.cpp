@@ -35,13 +35,24 @@ struct Timing {
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("usage: emf-bench [FOLDER]\nPlays every .emf file of FOLDER (default: %s) into PDF and prints\n"
-                    "files per second, MB of metafile per second and the peak resident memory.\n",
-                    CORVANE_BENCH_CORPUS);
-        return 0;
+    fs::path folder = CORVANE_BENCH_CORPUS;
+    bool recording = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::printf("usage: emf-bench [--recording] [FOLDER]\n"
+                        "Plays every .emf file of FOLDER (default: %s) into PDF and prints\n"
+                        "files per second, MB of metafile per second and the peak resident memory.\n"
+                        "--recording plays into a cairo recording surface instead, which leaves out the\n"
+                        "cost of writing PDF (to tell the player's time from the PDF writer's).\n",
+                        CORVANE_BENCH_CORPUS);
+            return 0;
+        }
+        if (a == "--recording")
+            recording = true;
+        else
+            folder = a;
     }
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::path(CORVANE_BENCH_CORPUS);
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec))
@@ -63,7 +74,9 @@ int main(int argc, char** argv)
             const corvane::emf::Metafile mf = corvane::emf::Metafile::fromFile(file.string());
             inputBytes += mf.bytes().size();
             const corvane::emf::PageSize page = corvane::emf::pageSize(mf.header());
-            cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discard, &outputBytes, page.width, page.height);
+            cairo_rectangle_t extents{0, 0, page.width, page.height};
+            cairo_surface_t* surface = recording ? cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents)
+                                                 : cairo_pdf_surface_create_for_stream(discard, &outputBytes, page.width, page.height);
             cairo_t* cr = cairo_create(surface);
             const corvane::emf::PlayReport report = corvane::emf::play(mf, cr);
             cairo_destroy(cr);
