@@ -250,6 +250,8 @@ TEST(EmfPlayer, DamagedRecordsAreSkippedAndTheRestDrawn)
         w.record(EMR_POLYGON16, Params().rect(0, 0, 9, 9).u32(0x7FFFFFFF).i32(0).i32(0).bytes); // count past the end
         w.record(EMR_EXTTEXTOUTW, Params().rect(0, 0, 9, 9).u32(1).bytes);      // cut inside its text
         w.record(0x7777, Params().u32(1).bytes);                              // unknown type
+        w.selectObject(w.createFont({.height = -12779760, .faceName = u"Courier New"}));
+        w.text(0, 0, u"no page holds this size");                             // skipped, not fatal
         w.rectangle({10, 10, 50, 50});
     });
     EXPECT_EQ(img.report.damaged, 3u);
