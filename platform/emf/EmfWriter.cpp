@@ -138,12 +138,12 @@ uint32_t EmfWriter::allocateHandle()
 {
     const auto free = std::find(used_.begin() + 1, used_.end(), false);
     const uint32_t index = static_cast<uint32_t>(free - used_.begin());
+    if (index > 0xFFFE) // the header counts the table in 16 bits
+        throw std::length_error("object table full");
     if (free == used_.end())
         used_.push_back(true);
     else
         *free = true;
-    if (index > 0xFFFE)
-        throw std::length_error("object table full");
     handles_ = std::max(handles_, index + 1);
     return index;
 }
