@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -189,6 +191,67 @@ TEST(EmfPlayer, BitmapsFaceUpWhicheverWayTheirRowsRun)
     });
     EXPECT_EQ(img.rgb(50, 10), kRed);
     EXPECT_EQ(img.rgb(50, 90), kBlue);
+}
+
+// The box of the dark pixels of an image, as {left, top, right, bottom}; all -1 when none.
+RectL inkBox(const test::Image& img, int width, int height)
+{
+    RectL box{-1, -1, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((img.rgb(x, y) & 0xFF) < 128) {
+                box.left = box.left < 0 ? x : std::min(box.left, x);
+                box.top = box.top < 0 ? y : box.top;
+                box.right = std::max(box.right, x);
+                box.bottom = y;
+            }
+    return box;
+}
+
+TEST(EmfPlayer, TextAlignmentPlacesTheStringAroundItsReference)
+{
+    // "HHHH" at 20 pixels from the reference point (50, 50) of a 100 × 100 page.
+    struct Case {
+        const char* name;
+        uint32_t align;
+        bool (*fits)(const RectL& ink);
+    };
+    const Case cases[] = {
+        {"left top", 0, [](const RectL& i) { return i.left >= 49 && i.left <= 53 && i.top >= 50 && i.top <= 56; }},
+        {"right", 2, [](const RectL& i) { return i.right >= 46 && i.right <= 51 && i.left < 40; }},
+        {"center", 6, [](const RectL& i) { return i.left < 45 && i.right > 55 && std::abs((i.left + i.right) / 2 - 50) <= 2; }},
+        {"baseline", 24, [](const RectL& i) { return i.bottom >= 47 && i.bottom <= 50 && i.top < 40; }},
+        {"bottom", 8, [](const RectL& i) { return i.bottom < 47 && i.bottom >= 40; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::Image img = render([&](EmfWriter& w) {
+            w.selectObject(w.createFont({.height = -20, .faceName = u"Arial"}));
+            w.setBkMode(1);
+            w.setTextAlign(c.align);
+            w.text(50, 50, u"HHHH");
+        });
+        const RectL ink = inkBox(img, 100, 100);
+        ASSERT_GE(ink.left, 0) << "nothing drawn";
+        EXPECT_TRUE(c.fits(ink)) << ink.left << "," << ink.top << " - " << ink.right << "," << ink.bottom;
+    }
+}
+
+TEST(EmfPlayer, UpdateCurrentPositionChainsStrings)
+{
+    // With TA_UPDATECP the second string starts where the first ended.
+    const test::Image img = render([](EmfWriter& w) {
+        w.selectObject(w.createFont({.height = -20, .faceName = u"Arial"}));
+        w.setBkMode(1);
+        w.setTextAlign(1);
+        w.moveTo(10, 40);
+        w.text(0, 0, u"HH");
+        w.text(0, 0, u"HH");
+    });
+    const RectL ink = inkBox(img, 100, 100);
+    EXPECT_GE(ink.left, 9);
+    EXPECT_GE(ink.right, 60); // four H at 20 px are over 50 px wide
+    EXPECT_GE(ink.top, 40);
 }
 
 TEST(EmfPlayer, OpaqueTextRectangleTakesTheBackgroundColour)
