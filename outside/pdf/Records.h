@@ -19,7 +19,7 @@ enum PDFStorage {
 enum PDFImageCompression {
     pdfImageFlate = 0, // lossless (deflate)
     pdfImageJpeg = 1,  // JPEG at imageQuality
-    pdfImageNone = 2,  // uncompressed
+    pdfImageKeep = 2,  // as drawn: nothing re-encoded
 };
 
 // Interpolation used when images are reduced; the values of the system's interpolation modes.

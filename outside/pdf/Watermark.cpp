@@ -79,10 +79,17 @@ void CPDFWatermarkAnnotation::SetPosition(const CPDFWatermarkPosition& position)
     y_ = position.y;
 }
 
+const CPDFDocument* CPDFWatermarkAnnotation::Document() const
+{
+    if (GetOwner())
+        return GetOwner();
+    return GetPage() ? GetPage()->GetDocument() : nullptr;
+}
+
 std::string CPDFWatermarkAnnotation::PicturePath() const
 {
     std::filesystem::path path(detail::utf8(appearance.picturePath));
-    const CPDFDocument* document = GetOwner();
+    const CPDFDocument* document = Document();
     if (path.is_relative() && document && !document->GetStorage(pdfStorageStamps).empty())
         path = std::filesystem::path(detail::utf8(document->GetStorage(pdfStorageStamps))) / path;
     return path.string();
@@ -151,7 +158,7 @@ void CPDFWatermarkAnnotation::MeasureAppearance(const std::u16string& text, doub
 
 std::u16string CPDFWatermarkAnnotation::ResolvedText() const
 {
-    return substituted(appearance.text, GetOwner(), localNow());
+    return substituted(appearance.text, Document(), localNow());
 }
 
 void CPDFWatermarkAnnotation::ApplyAppearanceInfo(int fit)

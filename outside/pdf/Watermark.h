@@ -26,7 +26,7 @@ struct CPDFWatermarkAppearance {
     std::u16string faceName;   // empty: "Arial"
     bool bold = false;
     bool italic = false;
-    // PNG, JPEG, BMP or GIF-free bitmap file; a relative path is looked up in the stamps storage.
+    // PNG, JPEG or BMP file; a relative path is looked up in the stamps storage.
     std::u16string picturePath;
 };
 
@@ -60,6 +60,8 @@ public:
     void Write(detail::SaveContext& context, QPDFObjectHandle& annots) const override;
 
 private:
+    // The document whose placeholders and storage apply: the owner, or the page's document.
+    const CPDFDocument* Document() const;
     std::u16string ResolvedText() const;
     std::string PicturePath() const;
 

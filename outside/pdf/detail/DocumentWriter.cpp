@@ -223,10 +223,14 @@ void DocumentWriter::write(const std::string& path)
         context.pages.push_back(page.getObjectHandle());
     step(1);
 
-    // The callers' page entries (boxes and the like).
+    // The callers' page entries (boxes and the like). A box without area would hide the page:
+    // it is left out, so the page shows its media box.
     for (int i = 0; i < document_.GetPageCount(); ++i) {
         QPDFObjectHandle page = context.pages[static_cast<size_t>(i)];
         for (const auto& [key, object] : document_.GetPage(i)->Entries()) {
+            if (auto* box = dynamic_cast<const CPDFRectangle*>(object))
+                if (box->ToRectF().IsEmptyArea())
+                    continue;
             QPDFObjectHandle value = object->ToObjectHandle();
             if (!value.isNull())
                 page.replaceKey("/" + key, value);

@@ -88,6 +88,20 @@ TEST_F(Document, CropBoxIsReplacedThroughThePageDictionary)
     EXPECT_FALSE(pages[1].getObjectHandle().hasKey("/CropBox"));
 }
 
+TEST_F(Document, CropBoxWithoutAreaDoesNotHideThePage)
+{
+    // A page size with only a width trims the height to nothing: the caller still reads back
+    // what it set, the file shows the whole page.
+    CPDFDocument doc;
+    addPages(doc, 1);
+    doc.GetPage(0)->Add("CropBox", new (&doc, nullptr) CPDFRectangle(10, 0, 602, 0));
+    EXPECT_EQ(doc.GetPage(0)->GetPageBox("CropBox").Height, 0);
+    EXPECT_EQ(doc.GetPage(0)->GetPageBox("CropBox").Width, 592);
+    auto pdf = saveAndOpen(doc);
+    QPDFObjectHandle page = QPDFPageDocumentHelper(*pdf).getAllPages()[0].getObjectHandle();
+    EXPECT_FALSE(page.hasKey("/CropBox"));
+}
+
 TEST_F(Document, SaveRefusesWhatItCannotWriteAndLeavesNoTrace)
 {
     CPDFDocument empty;

@@ -56,3 +56,10 @@ std::vector<double> PdfTest::numbers(QPDFObjectHandle array)
 }
 
 } // namespace pdf::test
+
+// fontconfig keeps its default language list and program name in caches it never frees; under
+// the leak checker they show as leaks of that library, not of this one.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

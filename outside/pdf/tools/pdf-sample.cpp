@@ -161,7 +161,7 @@ int run(const std::vector<std::string>& argv)
         if (i == 1) {
             mark->appearance.kind = pdfWatermarkPicture;
             mark->appearance.picturePath = u"stamp.png";
-            mark->appearance.rotation = 0;
+            mark->appearance.rotation = -15;
             mark->appearance.transparency = 0.3;
         } else {
             mark->appearance.kind = pdfWatermarkText;
