@@ -1,0 +1,172 @@
+// corvane-conv: builds a PDF from spooled pages and their meta-job, from the command line.
+//
+//     corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...
+//     corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "corvane-conv/MetaJobReader.h"
+#include "corvane-conv/PDFConvert.h"
+#include "corvane-conv/cli/PageListJob.h"
+#include "outside/pdf/Document.h"
+#include "outside/vesk/SpoolFolder.h"
+#include "outside/vesk/VeskJobManager.h"
+#include "platform/com/ComError.h"
+#include "platform/com/HResult.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Utf16.h"
+
+namespace fs = std::filesystem;
+using namespace corvane;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...\n"
+    "       corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER\n"
+    "\n"
+    "Builds a PDF from printed pages (enhanced metafiles, in order, or a spooled job folder holding\n"
+    "job.properties and page-0001.emf, ...) and the meta-job that describes what printing lost:\n"
+    "links, bookmarks, notes, form fields, watermarks, document information and security.\n"
+    "\n"
+    "  -o OUTPUT.pdf  write here instead of the meta-job's PDF Path\n"
+    "  -h, --help     show this text\n"
+    "\n"
+    "Exit status: 0 when the PDF was written, 1 when the conversion failed, 2 for bad arguments\n"
+    "or input. CORVANE_DEBUG_OUTPUT=1 shows the builder's diagnostic texts on standard error.\n";
+
+// Exit statuses.
+constexpr int kWritten = 0, kFailed = 1, kBadInput = 2;
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "corvane-conv: %s\n", message.c_str());
+    return status;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The job named on the command line and its page count; an error text when there is none.
+std::string openJob(const std::vector<std::string>& pages, com::ComPtr<vesk::IVeskJobInfo>& job,
+                    int& pageCount) {
+    std::error_code ec;
+    if (pages.size() == 1 && fs::is_directory(pages[0], ec)) {
+        const fs::path folder = pages[0];
+        const fs::path properties = folder / vesk::SpoolFolder::kPropertiesFile;
+        if (!fs::is_regular_file(properties, ec))
+            return pages[0] + " is no job folder: it has no " + vesk::SpoolFolder::kPropertiesFile;
+        vesk::SpooledJob spooled{folder, vesk::readProperties(properties)};
+        pageCount = std::atoi(spooled.properties["TotalPages"].c_str());
+        if (pageCount < 1) return pages[0] + " holds no pages (TotalPages is missing or 0)";
+        job = com::MakeCom<vesk::VeskJobInfo>(std::move(spooled));
+    } else {
+        job = com::MakeCom<conv::PageListJob>(pages);
+        pageCount = static_cast<int>(pages.size());
+    }
+    for (int i = 1; i <= pageCount; ++i) {
+        const std::string file = platform::toUtf8(job->GetPageFile(i));
+        if (!fs::is_regular_file(file, ec)) return "page " + std::to_string(i) + " is missing: " + file;
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string output;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return kWritten;
+        }
+        if (arg == "-o") {
+            if (++i >= argc) return fail(kBadInput, "-o needs a file name\n" + std::string(kUsage));
+            output = argv[i];
+        } else if (arg == "--") {
+            positional.insert(positional.end(), argv + i + 1, argv + argc);
+            break;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return fail(kBadInput, "unknown option " + arg + "\n" + kUsage);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 2) return fail(kBadInput, "a meta-job and its pages are needed\n" + std::string(kUsage));
+
+    // The meta-job, checked here so that a bad one is named as such.
+    const std::string metaPath = positional[0];
+    std::string bytes;
+    if (!readFile(metaPath, bytes)) return fail(kBadInput, "cannot read the meta-job " + metaPath);
+    XmlDocument meta;
+    meta.LoadFromMemory(bytes.data(), bytes.size());
+    if (!meta.GetRoot()) {
+        std::string why = meta.GetErrorText().empty() ? "empty or unreadable" : meta.GetErrorText();
+        if (meta.GetErrorLine() >= 0)
+            why += " (line " + std::to_string(meta.GetErrorLine()) + ", column " +
+                   std::to_string(meta.GetErrorColumn()) + ")";
+        return fail(kBadInput, metaPath + " is not well-formed XML: " + why);
+    }
+    if (!output.empty()) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(output, ec);
+        meta.GetRoot()->FindOrAddChild("PDF")->SetAttribute("Path", ec ? output : absolute.string());
+    }
+    const std::u16string metaText = platform::toUtf16(meta.ToText());
+    std::u16string target;
+    try {
+        target = conv::CMetaJobReader(metaText).GetOutputPath();
+    } catch (const std::exception&) {
+        return fail(kBadInput, metaPath + " is no meta-job: its root must be Job with a Meta element inside");
+    }
+    if (target.empty()) return fail(kBadInput, metaPath + " names no output file (Job/PDF Path); give one with -o");
+    const std::string targetFile = platform::nativePath(platform::toUtf8(target));
+
+    com::ComPtr<vesk::IVeskJobInfo> job;
+    int pageCount = 0;
+    try {
+        const std::string problem = openJob({positional.begin() + 1, positional.end()}, job, pageCount);
+        if (!problem.empty()) return fail(kBadInput, problem);
+    } catch (const com::ComError& e) {
+        return fail(kBadInput, std::string("the job cannot be read: ") + e.what());
+    }
+
+    // A progress line for long jobs shown on a terminal.
+    const bool progress = pageCount >= 10 && isatty(STDERR_FILENO);
+    if (progress) {
+        job = com::MakeCom<conv::ReportingJob>(job, [pageCount](int page) {
+            std::fprintf(stderr, "\rcorvane-conv: page %d of %d", page, pageCount);
+            if (page == pageCount) std::fputc('\n', stderr);
+            std::fflush(stderr);
+        });
+    }
+
+    pdf::CPDFDocument document(1, 6, false);
+    conv::IStopThread stop;
+    conv::CPDFConvertInfo info;
+    const long result = conv::CPDFConvert::Convert(&document, job, metaText.c_str(), &stop, &info);
+    if (result != com::S_OK) {
+        if (!document.LastError().empty())
+            return fail(kFailed, "cannot write " + targetFile + ": " + document.LastError());
+        return fail(kFailed, "the conversion failed");
+    }
+    const int added = document.GetPageCount();
+    if (added < pageCount)
+        std::fprintf(stderr, "corvane-conv: warning: %d of %d pages could not be read and were left out\n",
+                     pageCount - added, pageCount);
+    std::printf("%s (%d page%s)\n", targetFile.c_str(), added, added == 1 ? "" : "s");
+    return kWritten;
+}
