@@ -200,6 +200,8 @@ TEST_F(Document, ObjectsHandedOverBelongToTheDocument)
         page->InsertControl(u"Field", pdfEditBox);
         EXPECT_EQ(page->InsertControl(u"Field", 9), nullptr);
         EXPECT_TRUE(doc.Save(u16(outPath()), &sink));
+        std::string output;
+        EXPECT_EQ(qpdfCheck(outPath(), "", &output), 0) << output;
     }
     EXPECT_GT(sink.calls, 1);
 }
