@@ -36,6 +36,13 @@ struct Pen {
     bool isNull() const { return kind() == PS_NULL; }
 };
 
+// Whether two pens draw alike.
+inline bool sameLook(const Pen& a, const Pen& b)
+{
+    return a.style == b.style && a.width == b.width && a.colour == b.colour && a.geometric == b.geometric &&
+           a.userStyle == b.userStyle;
+}
+
 struct Brush {
     uint32_t style = BS_SOLID;
     uint32_t colour = 0;     // COLORREF

@@ -230,12 +230,24 @@ void Playback::strokeCurrent()
     const double devicePerLogical = std::sqrt(std::fabs(determinant(logicalToDevice)));
     const bool cosmetic = !p->geometric || p->width * devicePerLogical < minDeviceWidth_;
     double width = minDeviceWidth_;
+    // Cosmetic lines are stroked in the context's own device space, widths scaled to it: a PDF
+    // then needs no transform around each stroke.
+    const double targetPerDevice = std::sqrt(std::fabs(determinant(base_)));
     if (cosmetic) {
-        useDevice();
+        cairo_identity_matrix(cr_);
+        width *= targetPerDevice;
     } else {
-        if (!useLogical())
-            return;
-        width = p->width;
+        const cairo_matrix_t m = logicalMatrix();
+        const double sx = std::fabs(m.xx), sy = std::fabs(m.yy);
+        if (m.xy == 0 && m.yx == 0 && sx > 0 && std::fabs(sx - sy) <= 1e-3 * sx) {
+            // Equal scales on both axes: the same stroke in device space, width scaled.
+            cairo_identity_matrix(cr_);
+            width = p->width * sx;
+        } else {
+            if (!useLogical())
+                return;
+            width = p->width;
+        }
     }
     cairo_set_line_width(cr_, width);
     if (cosmetic) {
@@ -256,7 +268,7 @@ void Playback::strokeCurrent()
     cairo_set_miter_limit(cr_, dc_.miterLimit);
 
     // Dash lengths: device pixels for cosmetic pens, multiples of the width for geometric ones.
-    const double dashUnit = cosmetic ? 1 : width;
+    const double dashUnit = cosmetic ? targetPerDevice : width;
     std::vector<double> dashes;
     switch (p->kind()) {
     case PS_DASH: dashes = {18, 6}; break;
@@ -381,10 +393,13 @@ void Playback::lineTo(const RecordReader& r)
 {
     const PointD to{double(r.i32(8)), double(r.i32(12))};
     constexpr uint32_t kCopyPen = 13;
-    if (!inPath_ && dc_.rop2 == kCopyPen) {
+    if (!inPath_ && dc_.rop2 == kCopyPen && !dc_.pen->isNull()) {
         // One stroke for a run of lines: far less output than a stroke per line, and the same
         // picture with an opaque pen.
+        if (linesPending_ && !sameLook(*linesPen_, *dc_.pen))
+            flushLines();
         if (!linesPending_) {
+            linesPen_ = dc_.pen;
             prepare();
             cairo_new_path(cr_);
             linesPending_ = true;
@@ -413,8 +428,19 @@ void Playback::flushLines()
         return;
     linesPending_ = false;
     lineContinues_ = false;
+    std::swap(dc_.pen, linesPen_);
     strokeCurrent();
     cairo_new_path(cr_);
+    if (!pendingPixels_.empty()) {
+        useDevice();
+        for (const PointD& p : pendingPixels_)
+            cairo_rectangle(cr_, std::floor(p.x), std::floor(p.y), 1, 1);
+        pendingPixels_.clear();
+        setColour(dc_.pen->colour);
+        cairo_fill(cr_);
+    }
+    std::swap(dc_.pen, linesPen_);
+    linesPen_.reset();
 }
 
 void Playback::addArc(const RecordReader& r, int kind)
@@ -494,6 +520,10 @@ void Playback::setPixel(const RecordReader& r)
     const uint32_t colour = r.u32(16);
     if (inPath_)
         return;
+    if (linesPending_) {
+        pendingPixels_.push_back(p); // same colour as the pending lines (see keepsLines)
+        return;
+    }
     prepare();
     useDevice();
     cairo_new_path(cr_);

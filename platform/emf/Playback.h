@@ -60,6 +60,7 @@ private:
     void setPixel(const RecordReader& r);
     void lineTo(const RecordReader& r);
     void flushLines();
+    bool keepsLines(uint32_t type, const RecordReader& r) const;
 
     // --- text (PlayText.cpp) ---
     void extTextOut(const RecordReader& r, bool wide);
@@ -99,6 +100,8 @@ private:
     // Runs of LINETO records are stroked as one path when the next other record comes.
     bool linesPending_ = false;
     bool lineContinues_ = false; // the pending path ends at the current position
+    std::vector<PointD> pendingPixels_; // SETPIXELV in the pen's colour, device units
+    std::shared_ptr<const Pen> linesPen_; // the pen the pending lines are drawn with
     PlayReport report_;
 };
 

@@ -122,7 +122,7 @@ PlayReport Playback::run()
 
 void Playback::dispatch(uint32_t type, const RecordReader& r)
 {
-    if (linesPending_ && type != EMR_LINETO && type != EMR_MOVETOEX)
+    if (linesPending_ && !keepsLines(type, r))
         flushLines();
     switch (type) {
     case EMR_HEADER:
@@ -166,6 +166,30 @@ void Playback::dispatch(uint32_t type, const RecordReader& r)
         return regionRecord(type, r);
     default:
         return state(type, r);
+    }
+}
+
+// Records that leave a pending run of lines looking the same: they only manage objects, select
+// a pen (the lines keep theirs), or change state that solid lines do not use.
+bool Playback::keepsLines(uint32_t type, const RecordReader& r) const
+{
+    switch (type) {
+    case EMR_LINETO: case EMR_MOVETOEX: case EMR_SAVEDC: case EMR_GDICOMMENT:
+    case EMR_CREATEPEN: case EMR_EXTCREATEPEN: case EMR_CREATEBRUSHINDIRECT:
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_CREATEPALETTE: case EMR_DELETEOBJECT: case EMR_SETTEXTCOLOR: case EMR_SETTEXTALIGN:
+    case EMR_SETPOLYFILLMODE: case EMR_SETSTRETCHBLTMODE:
+        return true;
+    case EMR_SETBKCOLOR:
+    case EMR_SETBKMODE:
+        return linesPen_->kind() == PS_SOLID; // only dashed pens show the background
+    case EMR_SELECTOBJECT:
+        return true; // a different pen is noticed when the next line comes
+    case EMR_SETPIXELV:
+        // A pixel in the pen's colour can wait for the lines: drawn in either order it looks the same.
+        return r.has(16, 4) && r.u32(16) == linesPen_->colour;
+    default:
+        return false;
     }
 }
 

@@ -96,7 +96,8 @@ int main(int argc, char** argv)
     std::printf("files:          %zu (%zu failed)\n", files.size(), failed);
     std::printf("metafile data:  %.2f MB\n", inputBytes / 1e6);
     std::printf("PDF written:    %.2f MB\n", outputBytes / 1e6);
-    std::printf("time:           %.3f s\n", seconds);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    std::printf("time:           %.3f s (cpu %.3f s; the machine's load shows in the gap)\n", seconds, cpu);
     std::printf("files/s:        %.1f\n", files.size() / seconds);
     std::printf("MB/s:           %.2f\n", inputBytes / 1e6 / seconds);
     std::printf("peak memory:    %.1f MB\n", usage.ru_maxrss / 1024.0);
