@@ -33,9 +33,6 @@ bool readPixels(QPDFObjectHandle image, Pixels& out)
         out.components = 3;
     else if (space.isNameAndEquals("/DeviceGray"))
         out.components = 1;
-    else if (dict.getKey("/Subtype").isNameAndEquals("/Image") && space.isNull() &&
-             !dict.hasKey("/Filter"))
-        return false;
     else
         return false;
     out.width = static_cast<int>(dict.getKey("/Width").getIntValue());

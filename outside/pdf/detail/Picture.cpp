@@ -14,6 +14,14 @@ namespace pdf::detail {
 
 namespace {
 
+// Larger pictures are refused rather than decoded: 256 MB of pixels at most.
+constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+
+bool tooLarge(uint64_t width, uint64_t height)
+{
+    return width * height > kMaxPixels;
+}
+
 std::vector<unsigned char> readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -37,8 +45,16 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+uint32_t be32(const std::vector<unsigned char>& b, size_t at)
+{
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
 cairo_surface_t* loadPng(const std::vector<unsigned char>& bytes)
 {
+    // The header chunk comes first: its size is checked before anything is decoded.
+    if (bytes.size() < 24 || tooLarge(be32(bytes, 16), be32(bytes, 20)))
+        return nullptr;
     PngReader reader{bytes};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -65,6 +81,8 @@ cairo_surface_t* loadJpeg(std::vector<unsigned char> bytes)
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = onJpegError;
     cairo_surface_t* volatile surface = nullptr;
+    // Made before setjmp: a jump back must not skip a destructor.
+    std::vector<JSAMPLE> row;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         if (surface)
@@ -76,6 +94,8 @@ cairo_surface_t* loadJpeg(std::vector<unsigned char> bytes)
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
+    if (tooLarge(info.output_width, info.output_height))
+        longjmp(error.jump, 1);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -83,7 +103,7 @@ cairo_surface_t* loadJpeg(std::vector<unsigned char> bytes)
         longjmp(error.jump, 1);
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+    row.resize(static_cast<size_t>(width) * 3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {row.data()};
         const int y = static_cast<int>(info.output_scanline);
@@ -150,7 +170,7 @@ cairo_surface_t* loadBmp(const std::vector<unsigned char>& b)
         return nullptr;
     const bool topDown = rawHeight < 0;
     const int32_t height = topDown ? -rawHeight : rawHeight;
-    if (height > 30000 || (compression != 0 && compression != 3))
+    if (height > 30000 || tooLarge(width, height) || (compression != 0 && compression != 3))
         return nullptr;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return nullptr;
@@ -222,7 +242,11 @@ cairo_surface_t* loadBmp(const std::vector<unsigned char>& b)
 
 cairo_surface_t* loadPicture(const std::string& path)
 {
-    std::vector<unsigned char> bytes = readAll(path);
+    return decodePicture(readAll(path));
+}
+
+cairo_surface_t* decodePicture(std::vector<unsigned char> bytes)
+{
     if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
         return loadPng(bytes);
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)

@@ -195,6 +195,13 @@ TEST_F(Watermarks, PicturesOfEachFormatAreShown)
     writeBmp((dir / "grey.bmp").string(), 8);
     writeBmp((dir / "bits.bmp").string(), 32);
     dir.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
+    dir.write("short.bmp", "BM\x10\0\0\0");
+    dir.write("broken.jpg", "\xFF\xD8\xFF\xE0 truncated");
+    // A bitmap header that claims far more pixels than the file holds.
+    std::string huge(54, '\0');
+    huge[0] = 'B', huge[1] = 'M', huge[10] = 54, huge[14] = 40, huge[26] = 1, huge[28] = 24;
+    huge[19] = huge[23] = 0x70; // 28672 × 28672
+    dir.write("huge.bmp", huge);
 
     CPDFDocument doc;
     doc.SetStorage(pdfStorageStamps, u16(dir.path().string()));
@@ -204,7 +211,8 @@ TEST_F(Watermarks, PicturesOfEachFormatAreShown)
         double width, height; // points, at 96 pixels per inch; 0: nothing to show
     } cases[] = {{"stamp.png", 48, 24}, {"photo.jpg", 30, 15}, {"true.bmp", 6, 3},
                  {"grey.bmp", 6, 3},    {"bits.bmp", 6, 3},    {"broken.png", 0, 0},
-                 {"missing.png", 0, 0}};
+                 {"missing.png", 0, 0}, {"short.bmp", 0, 0},   {"broken.jpg", 0, 0},
+                 {"huge.bmp", 0, 0}};
     for (const Case& c : cases) {
         auto* mark = new (&doc, nullptr) CPDFWatermarkAnnotation(CRectF(0, 0, 0, 0), 0);
         mark->appearance.picturePath = u16(c.file); // relative: from the stamps storage
