@@ -40,10 +40,10 @@ Pen readExtPen(const RecordReader& r)
     if (!pen.geometric)
         pen.width = 0;
     if ((pen.style & PS_STYLE_MASK) == PS_USERSTYLE) {
-        uint32_t count = r.u32(48);
-        auto raw = r.array(52, std::min<uint32_t>(count, 16), 4);
-        for (size_t i = 0; i + 3 < raw.size(); i += 4)
-            pen.userStyle.push_back(double(raw[i] | (raw[i + 1] << 8) | (raw[i + 2] << 16) | (uint32_t(raw[i + 3]) << 24)));
+        // At most 16 entries count; more would not change how a line looks.
+        const uint32_t count = std::min<uint32_t>(r.u32(48), 16);
+        for (uint32_t i = 0; i < count; ++i)
+            pen.userStyle.push_back(double(r.u32(52 + 4 * size_t(i))));
     }
     uint32_t brushStyle = r.u32(36);
     if (brushStyle == BS_NULL)

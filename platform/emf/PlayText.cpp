@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/emf/CairoGuard.h"
+#include "platform/emf/CodePages.h"
 #include "platform/emf/FontCache.h"
 #include "platform/emf/Playback.h"
 #include "platform/emf/RecordTypes.h"
@@ -19,16 +20,6 @@ enum TextOptions : uint32_t {
     ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10, ETO_NO_RECT = 0x100,
     ETO_SMALL_CHARS = 0x200, ETO_PDY = 0x2000,
 };
-
-// Windows-1252 for the 8-bit text records; the other bytes are Latin-1.
-char32_t fromCp1252(uint8_t b)
-{
-    static const char16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return b >= 0x80 && b < 0xA0 ? char32_t(k80[b - 0x80]) : char32_t(b);
-}
 
 // The few characters of the symbol faces that documents use for bullets and marks, as Unicode,
 // for when the symbol face itself is not installed.
@@ -80,6 +71,8 @@ struct Playback::TextRun {
     RectL rect;
     bool hasRect = false;
     std::u16string text;            // characters, or glyph indices with ETO_GLYPH_INDEX
+    bool narrow = false;            // 8-bit text: `bytes` holds it, decoded with the font
+    std::vector<uint8_t> bytes;
     std::vector<int32_t> dx;        // logical advance per code unit (pairs with ETO_PDY)
 };
 
@@ -98,9 +91,8 @@ Playback::TextRun* readText(const RecordReader& r, size_t at, bool wide, Playbac
         run.text = r.utf16(offString, chars);
     } else {
         std::span<const uint8_t> bytes = r.array(offString, chars, 1);
-        run.text.reserve(chars);
-        for (uint8_t b : bytes)
-            run.text.push_back(char16_t(fromCp1252(b)));
+        run.narrow = true;
+        run.bytes.assign(bytes.begin(), bytes.end());
     }
     // Spacing arrays that do not fit are ignored rather than losing the text.
     const uint64_t perChar = (run.options & ETO_PDY) ? 2 : 1;
@@ -147,8 +139,9 @@ void Playback::smallTextOut(const RecordReader& r)
         at += 16;
     }
     if (run.options & ETO_SMALL_CHARS) {
-        for (uint8_t b : r.array(at, chars, 1))
-            run.text.push_back(char16_t(fromCp1252(b)));
+        std::span<const uint8_t> bytes = r.array(at, chars, 1);
+        run.narrow = true;
+        run.bytes.assign(bytes.begin(), bytes.end());
     } else {
         run.text = r.utf16(at, chars);
     }
@@ -204,33 +197,42 @@ void Playback::drawText(const TextRun& run)
         size_t units = 1;
     };
     std::vector<Item> items;
-    items.reserve(run.text.size());
-    for (size_t i = 0; i < run.text.size(); ++i) {
-        Item it;
-        it.unit = i;
-        if (glyphIndices) {
-            it.glyph = run.text[i];
-            it.face = &face;
-        } else {
+    // Characters with the code units (or bytes) each takes, before faces are chosen.
+    if (glyphIndices) {
+        for (size_t i = 0; i < run.text.size(); ++i)
+            items.push_back({0, run.text[i], &face, i, 1});
+    } else if (run.narrow) {
+        size_t at = 0;
+        for (const DecodedChar& d : decodeNarrowText(run.bytes, font.charSet)) {
+            items.push_back({d.ch, 0, nullptr, at, d.bytes});
+            at += d.bytes;
+        }
+    } else {
+        for (size_t i = 0; i < run.text.size(); ++i) {
             char32_t c = run.text[i];
+            size_t units = 1;
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < run.text.size() && run.text[i + 1] >= 0xDC00 && run.text[i + 1] < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (run.text[i + 1] - 0xDC00);
-                it.units = 2;
-                ++i;
+                units = 2;
             }
+            items.push_back({c, 0, nullptr, i, units});
+            i += units - 1;
+        }
+    }
+    if (!glyphIndices) {
+        for (Item& it : items) {
+            char32_t c = it.ch;
             if (symbolFallback)
-                c = fromSymbolFace(font.face, c);
-            it.ch = c;
-            if (c >= 0x20) {
-                it.glyph = face.glyphFor(c);
-                it.face = &face;
-                if (!it.glyph && c != 0xA0) {
-                    it.face = cache.fallbackFor(c, font.weight, font.italic);
-                    it.glyph = it.face ? it.face->glyphFor(c) : 0;
-                }
+                c = it.ch = fromSymbolFace(font.face, c);
+            if (c < 0x20)
+                continue; // control characters advance but draw nothing
+            it.glyph = face.glyphFor(c);
+            it.face = &face;
+            if (!it.glyph && c != 0xA0) {
+                it.face = cache.fallbackFor(c, font.weight, font.italic);
+                it.glyph = it.face ? it.face->glyphFor(c) : 0;
             }
         }
-        items.push_back(it);
     }
 
     cairo_matrix_t fontMatrix;

@@ -275,6 +275,8 @@ TEST(EmfPlayer, TextIsExtractableFromThePdf)
     w.text(20, 160, u"Wider", 0, {}, dx);
     w.polyText(std::vector<PolyTextW>{{{20, 220}, u"First piece", 0, {}, {}}, {{20, 280}, u"Second piece", 0, {}, {}}});
     w.smallText(20, 340, u"Small text", ETO_NO_RECT);
+    w.selectObject(w.createFont({.height = -24, .charSet = 128, .faceName = u"MS Gothic"}));
+    w.textA(400, 40, "\x82\xA0\x82\xA2"); // Shift-JIS for U+3042 U+3044
     const Metafile m = Metafile::fromBuffer(w.bytes());
     const test::PdfResult pdf = test::renderPdf(m);
     ASSERT_TRUE(pdf.report.ok());
@@ -282,7 +284,8 @@ TEST(EmfPlayer, TextIsExtractableFromThePdf)
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
     const std::u32string have = test::squeeze(test::toUtf32(*text));
-    for (const char* want : {"Hellocorvane", "Caf\xC3\xA9" "aulait", "Wider", "Firstpiece", "Secondpiece", "Smalltext"})
+    for (const char* want : {"Hellocorvane", "Caf\xC3\xA9" "aulait", "Wider", "Firstpiece", "Secondpiece", "Smalltext",
+                             "\xE3\x81\x82\xE3\x81\x84"})
         EXPECT_NE(have.find(test::squeeze(test::toUtf32(want))), std::u32string::npos) << want << " in " << *text;
 }
 
