@@ -117,3 +117,10 @@ std::u32string squeeze(const std::u32string& text)
 }
 
 } // namespace corvane::emf::test
+
+// fontconfig keeps its default language list and program name in caches it never frees; under
+// the leak checker they show as leaks of the library, not of the player.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
