@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/emf/CairoGuard.h"
 #include "platform/emf/CodePages.h"
@@ -334,8 +335,13 @@ void Playback::drawText(const TextRun& run)
         setColour(dc_.bkColour);
         cairo_fill(cr_);
     }
-    CairoSave local(cr_);
-    if (run.hasRect && (run.options & ETO_CLIPPED) && useLogical()) {
+    // Only a clipped string needs a saved state to drop its clip afterwards; the others leave
+    // nothing behind that the next record does not set again.
+    const bool clipped = run.hasRect && (run.options & ETO_CLIPPED);
+    std::optional<CairoSave> local;
+    if (clipped)
+        local.emplace(cr_);
+    if (clipped && useLogical()) {
         const RectL& rc = run.rect;
         cairo_rectangle(cr_, rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
         cairo_clip(cr_);
