@@ -78,6 +78,11 @@ int main(int argc, char** argv)
             options.whiteBackground = true;
             options.hairline = 1;
         }
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "emf-render: %s: %s\n", out.c_str(), cairo_status_to_string(cairo_surface_status(surface)));
+            cairo_surface_destroy(surface);
+            return 1;
+        }
         cairo_t* cr = cairo_create(surface);
         const corvane::emf::PlayReport report = corvane::emf::play(mf, cr, options);
         cairo_destroy(cr);
@@ -97,7 +102,7 @@ int main(int argc, char** argv)
             return 1;
         }
     } catch (const corvane::emf::EmfError& e) {
-        std::fprintf(stderr, "emf-render: %s: %s\n", in.c_str(), e.what());
+        std::fprintf(stderr, "emf-render: %s\n", e.what()); // the message names the file
         return 1;
     }
     return 0;
