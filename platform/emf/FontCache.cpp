@@ -216,6 +216,14 @@ const FontFace* FontCache::fallbackFor(char32_t c, int weight, bool italic)
     std::lock_guard lock(mutex_);
     if (auto it = fallback_.find(key); it != fallback_.end())
         return it->second;
+    // A face an earlier lookup found usually covers its neighbours too (a whole script), and
+    // asking it is far cheaper than sorting every installed font again.
+    for (const FontFace* f : fallbackFaces_) {
+        if (f->glyphFor(c)) {
+            fallback_.emplace(key, f);
+            return f;
+        }
+    }
     const FontFace* result = nullptr;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* chars = FcCharSetCreate();
@@ -247,6 +255,8 @@ const FontFace* FontCache::fallbackFor(char32_t c, int weight, bool italic)
     FcCharSetDestroy(chars);
     FcPatternDestroy(pattern);
     fallback_.emplace(key, result);
+    if (result && std::find(fallbackFaces_.begin(), fallbackFaces_.end(), result) == fallbackFaces_.end())
+        fallbackFaces_.push_back(result);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -63,6 +64,7 @@ private:
     std::unordered_map<std::string, const FontFace*> byRequest_;
     std::unordered_map<std::string, std::unique_ptr<FontFace>> byFile_;
     std::unordered_map<uint64_t, const FontFace*> fallback_;
+    std::vector<const FontFace*> fallbackFaces_; // faces fallback lookups found, asked first
 };
 
 } // namespace corvane::emf
