@@ -218,3 +218,9 @@ std::string text(QPDFObjectHandle string) {
 }
 
 } // namespace corvane::conv::testing
+
+// The font libraries keep process-wide caches (configuration, font faces) they never free; under
+// the leak checker they show as leaks of those libraries, not of the builder.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libcairo.so\n";
+}

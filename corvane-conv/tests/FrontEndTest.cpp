@@ -27,6 +27,8 @@ struct Outcome {
 
 // Runs the front end with `args`, capturing both output streams.
 Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
+    // Under the leak checker, the font libraries' process-wide caches are not the front end's.
+    static test::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" CORVANE_CONV_LEAK_SUPPRESSIONS ":print_suppressions=0");
     args.insert(args.begin(), CORVANE_CONV_CLI);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -73,6 +75,15 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
     Outcome folder = run(dir, {"-o", other, meta.string(), spooled->folder.string()});
     EXPECT_EQ(folder.status, 0) << folder.err;
     EXPECT_EQ(SavedPdf(other).pages().size(), 2u);
+
+    // The example job of the README converts with every section.
+    const std::string example = (dir / "example.pdf").string();
+    Outcome shipped = run(dir, {"-o", example, CORVANE_CONV_EXAMPLES "/meta-job.xml", CORVANE_CONV_EXAMPLES "/job"});
+    EXPECT_EQ(shipped.status, 0) << shipped.err;
+    SavedPdf examplePdf(example);
+    EXPECT_EQ(examplePdf.pages().size(), 3u);
+    EXPECT_EQ(examplePdf.outline(), "Annual report(Chapter two),Appendix");
+    EXPECT_TRUE(examplePdf.pdf().isEncrypted());
 
     Outcome help = run(dir, {"--help"});
     EXPECT_EQ(help.status, 0);

@@ -111,6 +111,8 @@ TEST(ConvEndToEnd, SpooledJobAndFullMetaJobThroughTheFrontEnd) {
         "<WMPlaceHolders><WMTitle Caption=\"&lt;Title&gt;\"/></WMPlaceHolders></Watermark>";
     const auto metaFile = dir.write("meta job.xml", metaJob(meta, pdfSettings, pdfChildren));
 
+    // Under the leak checker, the font libraries' process-wide caches are not the front end's.
+    test::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" CORVANE_CONV_LEAK_SUPPRESSIONS ":print_suppressions=0");
     auto [status, said] = runTool({CORVANE_CONV_CLI, "-o", output, metaFile.string(), job->folder.string()});
     ASSERT_EQ(status, 0) << said;
 
