@@ -91,7 +91,6 @@ std::string FontCache::substitute(const std::string& name)
         {"calibri", "Carlito"},
         {"cambria", "Caladea"},
         {"ms sans serif", "Liberation Sans"},
-        {"microsoft sans serif", "Liberation Sans"},
         {"system", "Liberation Sans"},
         {"tahoma", "DejaVu Sans"},
         {"verdana", "DejaVu Sans"},

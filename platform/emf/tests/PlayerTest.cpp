@@ -275,7 +275,7 @@ TEST(EmfPlayer, TextIsExtractableFromThePdf)
     w.text(20, 160, u"Wider", 0, {}, dx);
     w.polyText(std::vector<PolyTextW>{{{20, 220}, u"First piece", 0, {}, {}}, {{20, 280}, u"Second piece", 0, {}, {}}});
     w.smallText(20, 340, u"Small text", ETO_NO_RECT);
-    w.selectObject(w.createFont({.height = -24, .charSet = 128, .faceName = u"MS Gothic"}));
+    w.selectObject(w.createFont({.height = -24, .charSet = 128, .faceName = u"Sans"}));
     w.textA(400, 40, "\x82\xA0\x82\xA2"); // Shift-JIS for U+3042 U+3044
     const Metafile m = Metafile::fromBuffer(w.bytes());
     const test::PdfResult pdf = test::renderPdf(m);
