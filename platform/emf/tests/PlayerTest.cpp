@@ -284,8 +284,12 @@ TEST(EmfPlayer, TextIsExtractableFromThePdf)
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
     const std::u32string have = test::squeeze(test::toUtf32(*text));
-    for (const char* want : {"Hellocorvane", "Caf\xC3\xA9" "aulait", "Wider", "Firstpiece", "Secondpiece", "Smalltext",
-                             "\xE3\x81\x82\xE3\x81\x84"})
+    std::vector<const char*> wanted = {"Hellocorvane", "Caf\xC3\xA9" "aulait", "Wider", "Firstpiece", "Secondpiece",
+                                       "Smalltext"};
+    // The Japanese string needs an installed face with kana (fonts-droid-fallback, for one).
+    if (FontCache::shared().fallbackFor(U'\u3042', 400, false))
+        wanted.push_back("\xE3\x81\x82\xE3\x81\x84");
+    for (const char* want : wanted)
         EXPECT_NE(have.find(test::squeeze(test::toUtf32(want))), std::u32string::npos) << want << " in " << *text;
 }
 
