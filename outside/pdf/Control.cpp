@@ -1,8 +1,6 @@
 #include "outside/pdf/Control.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 
 #include "outside/pdf/detail/AppearanceCanvas.h"
 #include "outside/pdf/detail/FieldLook.h"

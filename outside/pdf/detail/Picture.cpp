@@ -74,12 +74,16 @@ void onJpegError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+// A damaged picture is reported by the result, not on the process's error output.
+void quiet(j_common_ptr) {}
+
 cairo_surface_t* loadJpeg(std::vector<unsigned char> bytes)
 {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = onJpegError;
+    error.manager.output_message = quiet;
     cairo_surface_t* volatile surface = nullptr;
     // Made before setjmp: a jump back must not skip a destructor.
     std::vector<JSAMPLE> row;
