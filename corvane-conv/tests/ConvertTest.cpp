@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ConvFixtures.h"
+#include "corvane-conv/PDFMetaConverter.h"
+#include "outside/pdf/Document.h"
+#include "platform/text/Utf16.h"
 #include "platform/com/HResult.h"
 
 using namespace corvane;
@@ -162,5 +165,36 @@ TEST(Convert, AbsurdAndHugeMetaJobsNeverCrash) {
                                  "<PageThubnails Enabled='0' Size='2147483647'/>"
                                  "<Watermark Type='0' Text='x' ApplyType='0'><Font Size='2147483647'/></Watermark>");
         EXPECT_TRUE(run.result == com::S_OK || run.result == com::E_FAIL) << meta.substr(0, 80);
+    }
+}
+
+TEST(Convert, EveryStepEndsWhenTheStopFlagIsSet) {
+    const std::string everything =
+        "<DocumentProperties Title='T'/>"
+        "<Links><Link ToURL='1'><Location PageNumber='1' Right='9' Bottom='9'/></Link></Links>"
+        "<Bookmarks><Bookmark Title='B' Order='1'><Destination PageNumber='1'/></Bookmark></Bookmarks>"
+        "<Comments><Comment><Location PageNumber='1'/></Comment></Comments>"
+        "<Revisions><Revision><Location PageNumber='1'/></Revision></Revisions>"
+        "<Footnotes><Footnote><Location PageNumber='1'/></Footnote></Footnotes>"
+        "<FormFields><FormField FormType='2' Name='R' Value='1'><Location PageNumber='1'/></FormField></FormFields>";
+    using Step = void (CPDFMetaConverter::*)();
+    // (Watermarks go on the pages the profile selects, whatever the flag says.)
+    const Step steps[] = {&CPDFMetaConverter::AddLinks,     &CPDFMetaConverter::AddBookmarks,
+                          &CPDFMetaConverter::AddComments,
+                          &CPDFMetaConverter::AddRevisions,  &CPDFMetaConverter::AddFootnotes,
+                          &CPDFMetaConverter::AddFormFields, &CPDFMetaConverter::AddMetaInfo};
+    for (Step step : steps) {
+        pdf::CPDFDocument document(1, 6, false);
+        document.AddPage(platform::toUtf16(standardPages(1)[0]));
+        CMetaJobReader reader(platform::toUtf16(metaJob(everything, "WatermarksEnabled='1'", "<Watermark Text='W'/>")));
+        IStopThread stop;
+        stop.stop = true;
+        CPDFMetaConverter converter(&document, &reader, &stop);
+        (converter.*step)();
+        EXPECT_TRUE(document.GetPage(0)->Annotations().empty());
+        EXPECT_TRUE(document.GetPage(0)->Controls().empty());
+        EXPECT_TRUE(document.GetOutlines()->Children().empty());
+        // The first step of AddMetaInfo runs before the flag is looked at.
+        EXPECT_EQ(document.GetDocInfo()->title, step == &CPDFMetaConverter::AddMetaInfo ? u"T" : u"");
     }
 }
