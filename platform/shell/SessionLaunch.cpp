@@ -75,15 +75,17 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-std::optional<uid_t> consoleUser() {
+std::optional<uid_t> consoleUser() { return consoleUserFrom(kSeatFile); }
+
+std::optional<uid_t> consoleUserFrom(const std::string& seatFile) {
     std::error_code ec;
-    if (!std::filesystem::exists(kSeatFile, ec)) return getuid();
-    auto seat = readKeyValues(kSeatFile);
+    if (!std::filesystem::exists(seatFile, ec)) return getuid();
+    auto seat = readKeyValues(seatFile);
     auto it = seat.find("ACTIVE_UID");
     if (it == seat.end() || it->second.empty()) return std::nullopt;
     char* end = nullptr;
     unsigned long uid = std::strtoul(it->second.c_str(), &end, 10);
-    if (*end) return std::nullopt;
+    if (*end || end == it->second.c_str()) return std::nullopt;
     return static_cast<uid_t>(uid);
 }
 

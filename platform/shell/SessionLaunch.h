@@ -18,6 +18,8 @@ namespace corvane::platform {
 
 // The console user's id; none when a seat exists but nobody is active on it.
 std::optional<uid_t> consoleUser();
+// The same from the seat record `seatFile` (absent: no seat management, the caller's own user).
+std::optional<uid_t> consoleUserFrom(const std::string& seatFile);
 
 // Starts `argv` (argv[0] is looked up on PATH when it has no slash) in `workingFolder` as the
 // console user and does not wait for it. False when nothing could be started.

@@ -73,3 +73,22 @@ TEST_F(ShellTest, LaunchOfAMissingProgramFails) {
     EXPECT_FALSE(launchInUserSession({"corvane-no-such-program"}, "/"));
     EXPECT_FALSE(launchInUserSession({}, "/"));
 }
+
+TEST_F(ShellTest, ConsoleUserComesFromTheSeatRecord) {
+    const struct {
+        const char* record; // nullptr: no seat management
+        std::optional<uid_t> user;
+    } cases[] = {
+        {nullptr, getuid()},
+        {"ACTIVE=c2\nACTIVE_UID=1234\n", 1234u},
+        {"ACTIVE_UID=\n", std::nullopt},   // a seat with nobody logged on
+        {"ACTIVE_UID=12x\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const fs::path seat = folder / "seat0";
+        fs::remove(seat);
+        if (c.record) std::ofstream(seat) << c.record;
+        EXPECT_EQ(consoleUserFrom(seat.string()), c.user) << (c.record ? c.record : "none");
+    }
+}
