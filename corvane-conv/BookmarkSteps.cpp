@@ -6,6 +6,14 @@
 
 namespace corvane::conv {
 
+namespace {
+
+// Outlines nest at most this deep; deeper bookmarks join the deepest level. Real documents stay
+// within a few levels, and viewers and writers of the file walk the tree recursively.
+constexpr size_t kMaxOutlineDepth = 256;
+
+} // namespace
+
 pdf::CPDFOutlineItem* CPDFMetaConverter::CreateOutlineItem(const MetaBookmark& bookmark) {
     pdf::CPDFPage* page = PageAt(bookmark.destination.pageNumber);
     if (!page) return nullptr;
@@ -30,7 +38,8 @@ pdf::CPDFOutlineItem* CPDFMetaConverter::CreateOutlineItem(const MetaBookmark& b
 // page does not exist makes no item, so the deeper ones after it have no parent either.
 //
 // The levels are walked with an explicit stack rather than by recursion, so that a long run of
-// ever deeper levels cannot exhaust the thread's stack.
+// ever deeper levels cannot exhaust the thread's stack; the tree itself is kept to
+// kMaxOutlineDepth levels.
 void CPDFMetaConverter::AddBookmarks() {
     const std::vector<MetaBookmark>& bookmarks = reader_->GetBookmarks();
     struct Level {
@@ -44,7 +53,7 @@ void CPDFMetaConverter::AddBookmarks() {
         Level& current = levels.back();
         const MetaBookmark& bookmark = bookmarks[index];
         const int order = bookmark.order;
-        if (order == 0 || order == current.level) {
+        if (order == 0 || order == current.level || (order > current.level && levels.size() >= kMaxOutlineDepth)) {
             std::unique_ptr<pdf::CPDFOutlineItem> item(CreateOutlineItem(bookmark));
             current.last = item.get();
             if (item) {

@@ -122,7 +122,15 @@ TEST(Bookmarks, DestinationAndDeepNesting) {
     EXPECT_EQ(dest.getArrayItem(1).getName(), "/XYZ");
     EXPECT_NEAR(dest.getArrayItem(2).getNumericValue(), 82, 0.01);
     EXPECT_NEAR(dest.getArrayItem(3).getNumericValue(), 762 - 100 + 15, 0.01);
+    // Nested as deep as an outline goes; the deeper ones join the deepest level, none is lost.
     int depth = 0;
-    for (QPDFObjectHandle item = top; item.isDictionary(); item = item.getKey("/First")) ++depth;
-    EXPECT_EQ(depth, 3000);
+    QPDFObjectHandle deepest = top;
+    for (QPDFObjectHandle item = top; item.isDictionary(); item = item.getKey("/First")) {
+        ++depth;
+        deepest = item;
+    }
+    EXPECT_EQ(depth, 256);
+    int siblings = 0;
+    for (QPDFObjectHandle item = deepest; item.isDictionary(); item = item.getKey("/Next")) ++siblings;
+    EXPECT_EQ(siblings, 3000 - 255);
 }
