@@ -1,4 +1,5 @@
 #include <fstream>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "corvane-conv/PDFMetaConverter.h"
 #include "outside/pdf/Document.h"
 #include "platform/text/Utf16.h"
+#include "support/TempDir.h"
 #include "platform/com/HResult.h"
 
 using namespace corvane;
@@ -196,5 +198,40 @@ TEST(Convert, EveryStepEndsWhenTheStopFlagIsSet) {
         EXPECT_TRUE(document.GetOutlines()->Children().empty());
         // The first step of AddMetaInfo runs before the flag is looked at.
         EXPECT_EQ(document.GetDocInfo()->title, step == &CPDFMetaConverter::AddMetaInfo ? u"T" : u"");
+    }
+}
+
+TEST(Convert, MetaJobsWithOddValuesNeverCrash) {
+    // The shipped example with one attribute value after another replaced by an odd one, and
+    // with bytes changed here and there: each run is refused or converts, never more.
+    std::string example = corvane::test::readFile(CORVANE_CONV_EXAMPLES "/meta-job.xml");
+    const std::string output = freshOutput();
+    const std::string shippedPath = "Path=\"corvane-demo.pdf\"";
+    ASSERT_NE(example.find(shippedPath), std::string::npos);
+    example.replace(example.find(shippedPath), shippedPath.size(), "Path=\"" + output + "\"");
+    const std::string odd[] = {"", "-1", "0", "2147483647", "-2147483648", "99999999999999999999",
+                               "1e308", "-1e308", "nan", "inf", "#", "#GGGGGG", "\\", "\\\\n",
+                               std::string(5000, '7'), "0.000001", "&#0;"};
+    std::vector<size_t> values; // where each attribute value starts
+    for (size_t at = example.find("=\""); at != std::string::npos; at = example.find("=\"", at + 2))
+        if (example.compare(at - 4, 4, "Path") != 0) values.push_back(at + 2); // the output stays put
+    std::mt19937 random(7);
+    for (int run = 0; run < 150; ++run) {
+        std::string text = example;
+        for (int change = 0; change < 3; ++change) {
+            const size_t start = values[random() % values.size()];
+            const size_t end = text.find('"', start);
+            if (start < text.size() && end != std::string::npos)
+                text.replace(start, end - start, odd[random() % std::size(odd)]);
+        }
+        // A changed byte, but never one of the output path's.
+        const size_t byte = random() % text.size(), path = text.find("Path=\"" + output + "\"");
+        if (run % 5 == 0 && (byte < path || byte > path + output.size() + 7))
+            text[byte] = static_cast<char>(random() % 256);
+        ConvertOptions options;
+        options.pageCount = 3;
+        options.wholeMetaJob = text;
+        const ConvertRun result = convertWith(options);
+        EXPECT_TRUE(result.result == com::S_OK || result.result == com::E_FAIL);
     }
 }
