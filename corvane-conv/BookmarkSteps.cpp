@@ -1,8 +1,8 @@
 // Bookmarks: the flat, ordered list with outline levels becomes the document's outline tree.
 
-#include <memory>
-
 #include "corvane-conv/PDFMetaConverter.h"
+
+#include <memory>
 
 namespace corvane::conv {
 
@@ -53,13 +53,16 @@ void CPDFMetaConverter::AddBookmarks() {
         Level& current = levels.back();
         const MetaBookmark& bookmark = bookmarks[index];
         const int order = bookmark.order;
-        if (order == 0 || order == current.level || (order > current.level && levels.size() >= kMaxOutlineDepth)) {
+        if (order == 0 || order == current.level ||
+            (order > current.level && levels.size() >= kMaxOutlineDepth)) {
             std::unique_ptr<pdf::CPDFOutlineItem> item(CreateOutlineItem(bookmark));
             current.last = item.get();
             if (item) {
                 if (!current.parent) current.parent = document_->GetOutlines();
-                if (current.parent->InsertOutlineItem(item.get(), 0xFFFFFFFF)) item.release();
-                else current.last = nullptr;
+                if (current.parent->InsertOutlineItem(item.get(), 0xFFFFFFFF))
+                    item.release();
+                else
+                    current.last = nullptr;
             }
             ++index;
         } else if (order < current.level) {

@@ -1,11 +1,11 @@
 // Document information and the output settings: properties, images, thumbnails, web
 // optimisation, version and security, all applied by the library when it saves.
 
-#include <algorithm>
-#include <climits>
-
 #include "corvane-conv/PDFMetaConverter.h"
 #include "corvane-conv/PasswordBlock.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace corvane::conv {
 
@@ -14,11 +14,16 @@ namespace {
 // The profile's interpolation choice as the library's interpolation mode.
 int interpolationMode(int choice) {
     switch (choice) {
-    case 0: return pdf::pdfInterpolationBilinear;
-    case 2: return pdf::pdfInterpolationNearestNeighbor;
-    case 3: return pdf::pdfInterpolationHighQualityBilinear;
-    case 4: return pdf::pdfInterpolationHighQualityBicubic;
-    default: return pdf::pdfInterpolationBicubic;
+    case 0:
+        return pdf::pdfInterpolationBilinear;
+    case 2:
+        return pdf::pdfInterpolationNearestNeighbor;
+    case 3:
+        return pdf::pdfInterpolationHighQualityBilinear;
+    case 4:
+        return pdf::pdfInterpolationHighQualityBicubic;
+    default:
+        return pdf::pdfInterpolationBicubic;
     }
 }
 
@@ -56,7 +61,8 @@ void CPDFMetaConverter::ApplyDocumentSettings() {
     info.optimizeForWeb = profile.GetInt("OptimizeForWeb") != 0;
     info.majorVersion = 1;
     // Clamped so that an absurd profile value cannot overflow; the library clamps further.
-    info.minorVersion = static_cast<int>(std::clamp<long long>(profile.GetInt("PDFVersion") + 3LL, INT_MIN, INT_MAX));
+    info.minorVersion = static_cast<int>(
+        std::clamp<long long>(profile.GetInt("PDFVersion") + 3LL, INT_MIN, INT_MAX));
 
     pdf::CPDFSecurityInfo& security = *document_->GetSecurityInfo();
     const MetaSecurity& passwords = reader_->GetSecurity();
@@ -71,8 +77,11 @@ void CPDFMetaConverter::ApplyDocumentSettings() {
         security.keyLength = 40;
         security.permissions |= kFortyBitPermissions;
         break;
-    case 1: security.keyLength = 128; break;
-    default: break;
+    case 1:
+        security.keyLength = 128;
+        break;
+    default:
+        break;
     }
     // Versions up to 1.3 know only the 40-bit handler.
     if (info.majorVersion < 2 && (info.majorVersion != 1 || info.minorVersion < 4)) {

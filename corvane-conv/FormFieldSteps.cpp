@@ -65,7 +65,8 @@ void CPDFMetaConverter::AddFormFields() {
         }
         // Switched on only now that every field exists, in the order the fields were made, so the
         // last selected button of a group is the one left on.
-        for (pdf::CPDFControl* radio : radioButtons_) radio->SetState(1);
+        for (pdf::CPDFControl* radio : radioButtons_)
+            radio->SetState(1);
     } catch (...) {
         platform::outputDebugString(u"Exception in CPDFMetaConverter::AddFormFields");
     }

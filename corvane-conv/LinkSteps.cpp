@@ -11,7 +11,8 @@ void CPDFMetaConverter::AddLinks() {
         if (!page) continue;
         const PagePlacement placement = Placement(page);
 
-        auto* annotation = new (document_, nullptr) pdf::CPDFLinkAnnotation(pdf::CRectF(0, 0, 0, 0));
+        auto* annotation =
+            new (document_, nullptr) pdf::CPDFLinkAnnotation(pdf::CRectF(0, 0, 0, 0));
         annotation->set_Rect(Place(placement, link.location));
         annotation->address = link.url;
         annotation->set_Width(1.0);

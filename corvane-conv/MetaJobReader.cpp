@@ -44,7 +44,8 @@ MetaFormField readFormField(XmlNode& node, int formType) {
     XmlNode& items = *node.FindOrAddChild("Items");
     f.defaultItem = ReadInt(items, "Default", -1);
     f.currentItem = ReadInt(items, "Current", -1);
-    for (const auto& item : items.Children()) f.items.push_back(ReadEscaped(*item, "Caption"));
+    for (const auto& item : items.Children())
+        f.items.push_back(ReadEscaped(*item, "Caption"));
     f.location = readPosition(node, "Location");
     return f;
 }
@@ -137,19 +138,27 @@ const std::vector<MetaBookmark>& CMetaJobReader::GetBookmarks() {
     return *bookmarks_;
 }
 
-const MetaNoteList& CMetaJobReader::Notes(std::optional<MetaNoteList>& view, std::string_view name) {
+const MetaNoteList& CMetaJobReader::Notes(std::optional<MetaNoteList>& view,
+                                          std::string_view name) {
     if (!view) {
         XmlNode& element = Element(name);
         auto& list = view.emplace();
         list.color = ReadColor(element, "Color");
-        for (const auto& child : element.Children()) list.items.push_back(readNote(*child));
+        for (const auto& child : element.Children())
+            list.items.push_back(readNote(*child));
     }
     return *view;
 }
 
-const MetaNoteList& CMetaJobReader::GetComments() { return Notes(comments_, "Comments"); }
-const MetaNoteList& CMetaJobReader::GetRevisions() { return Notes(revisions_, "Revisions"); }
-const MetaNoteList& CMetaJobReader::GetFootnotes() { return Notes(footnotes_, "Footnotes"); }
+const MetaNoteList& CMetaJobReader::GetComments() {
+    return Notes(comments_, "Comments");
+}
+const MetaNoteList& CMetaJobReader::GetRevisions() {
+    return Notes(revisions_, "Revisions");
+}
+const MetaNoteList& CMetaJobReader::GetFootnotes() {
+    return Notes(footnotes_, "Footnotes");
+}
 
 const std::vector<MetaFormField>& CMetaJobReader::GetFormFields() {
     if (!formFields_) {

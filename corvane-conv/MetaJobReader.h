@@ -4,14 +4,14 @@
 // child element of its list element, in document order. An element a view looks for and does not
 // find is created empty, so every value then reads as its default.
 
+#include "corvane-conv/ProfileView.h"
+#include "shared/xml/XmlDocument.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "corvane-conv/ProfileView.h"
-#include "shared/xml/XmlDocument.h"
 
 namespace corvane::conv {
 
@@ -53,8 +53,8 @@ struct MetaNoteList {
 struct MetaFormField {
     int formType = -1;
     std::u16string name, help, caption, exportValue;
-    int value = 0;              // check boxes and radio buttons
-    std::u16string valueText;   // the typed text of an editable combo box
+    int value = 0;            // check boxes and radio buttons
+    std::u16string valueText; // the typed text of an editable combo box
     int editable = 0;
     int defaultItem = -1, currentItem = -1;
     std::vector<std::u16string> items;

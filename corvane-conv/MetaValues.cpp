@@ -1,11 +1,11 @@
 #include "corvane-conv/MetaValues.h"
 
+#include "platform/text/Utf16.h"
+#include "shared/xml/XmlNode.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
-
-#include "platform/text/Utf16.h"
-#include "shared/xml/XmlNode.h"
 
 namespace corvane::conv {
 
@@ -38,7 +38,8 @@ int ReadInt(const XmlNode& node, std::string_view name, int defaultValue) {
 
 double ParseReal(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
     if (i < text.size() && text[i] == '+') ++i;
     double value = 0;
     auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value,
@@ -86,7 +87,8 @@ std::vector<uint8_t> ReadBinary(const XmlNode& node, std::string_view name) {
 
 int ParseLeadingInt(std::u16string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     long long value = 0;

@@ -25,12 +25,20 @@ void setModified(pdf::CPDFAnnotation& note, double date) {
 
 } // namespace
 
-void CPDFMetaConverter::AddComments() { AddNotes(reader_->GetComments(), NoteKind::Comment); }
-void CPDFMetaConverter::AddRevisions() { AddNotes(reader_->GetRevisions(), NoteKind::Revision); }
-void CPDFMetaConverter::AddFootnotes() { AddNotes(reader_->GetFootnotes(), NoteKind::Footnote); }
+void CPDFMetaConverter::AddComments() {
+    AddNotes(reader_->GetComments(), NoteKind::Comment);
+}
+void CPDFMetaConverter::AddRevisions() {
+    AddNotes(reader_->GetRevisions(), NoteKind::Revision);
+}
+void CPDFMetaConverter::AddFootnotes() {
+    AddNotes(reader_->GetFootnotes(), NoteKind::Footnote);
+}
 
 void CPDFMetaConverter::AddNotes(const MetaNoteList& list, NoteKind kind) {
-    const char16_t* icon = kind == NoteKind::Comment ? u"Comment" : kind == NoteKind::Revision ? u"Help" : u"Note";
+    const char16_t* icon = kind == NoteKind::Comment    ? u"Comment"
+                           : kind == NoteKind::Revision ? u"Help"
+                                                        : u"Note";
     const bool authored = kind != NoteKind::Footnote;
     for (const MetaNote& item : list.items) {
         if (Stopped()) return;

@@ -11,7 +11,9 @@ namespace corvane::conv {
 
 namespace {
 
-bool stopped(const IStopThread* stop) { return stop->stop.load(std::memory_order_relaxed); }
+bool stopped(const IStopThread* stop) {
+    return stop->stop.load(std::memory_order_relaxed);
+}
 
 // Adds the job's pages and trims each to the page size the meta-job gives, remembering how far
 // each page's content was moved.
@@ -21,7 +23,8 @@ void addPages(pdf::CPDFDocument& document, vesk::IVeskJobInfo& job, int pageCoun
     const double height = reader.GetPageHeight();
     for (int i = 1; i <= pageCount; ++i) {
         if (stopped(stop)) break;
-        pdf::CPDFPage* page = document.AddPage(job.GetPageFile(i), nullptr, false, pdf::RectF(0, 0, 0, 0));
+        pdf::CPDFPage* page =
+            document.AddPage(job.GetPageFile(i), nullptr, false, pdf::RectF(0, 0, 0, 0));
         if (!page) continue; // an unreadable page file is left out
         if (!(width > 0 || height > 0)) continue;
         const pdf::RectF box = page->GetPageBox("CropBox");
@@ -32,8 +35,8 @@ void addPages(pdf::CPDFDocument& document, vesk::IVeskJobInfo& job, int pageCoun
         // hide the page and put every position off it.
         const double w = width > 0 ? width : box.Width;
         const double h = height > 0 ? height : box.Height;
-        page->Add("CropBox", new (&document, nullptr) pdf::CPDFRectangle(box.X + dx, box.Y + dy,
-                                                                         box.X + dx + w, box.Y + dy + h));
+        page->Add("CropBox", new (&document, nullptr) pdf::CPDFRectangle(
+                                 box.X + dx, box.Y + dy, box.X + dx + w, box.Y + dy + h));
         // Kept by the page's place in the document, which is where positions look them up.
         converter.SetPageOffsets(document.GetPageIndex(page), dx, dy);
     }
@@ -42,7 +45,8 @@ void addPages(pdf::CPDFDocument& document, vesk::IVeskJobInfo& job, int pageCoun
 } // namespace
 
 long CPDFConvert::Convert(pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJobInfo>& job,
-                          const char16_t* metaJob, const IStopThread* stop, const CPDFConvertInfo* info) {
+                          const char16_t* metaJob, const IStopThread* stop,
+                          const CPDFConvertInfo* info) {
     try {
         if (!document || !job || !stop) return com::E_FAIL;
         const int pageCount = ParseLeadingInt(job->GetJobProperty(u"TotalPages"));
@@ -61,7 +65,8 @@ long CPDFConvert::Convert(pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJo
 
         if (!stopped(stop)) {
             const std::u16string path = reader.GetOutputPath();
-            const std::u16string file = platform::toUtf16(platform::nativePath(platform::toUtf8(path)));
+            const std::u16string file =
+                platform::toUtf16(platform::nativePath(platform::toUtf8(path)));
             // A file that was not written is a failed conversion, whoever looks at the result.
             if (!document->Save(file, nullptr)) return com::E_FAIL;
             if (!stopped(stop) && info && info->preview) StartPreview(file);

@@ -1,10 +1,10 @@
 #pragma once
 // The builder's entry: one print job and its meta-job become a saved PDF.
 
-#include <atomic>
-
 #include "outside/vesk/VeskInterfaces.h"
 #include "platform/com/RefCounted.h"
+
+#include <atomic>
 
 namespace pdf {
 class CPDFDocument;
@@ -30,7 +30,8 @@ public:
     // stopped (nothing is saved then), or E_FAIL: no pages, a meta-job that is no meta-job, a
     // failure of the print job or the library outside the structure steps, or a failed save.
     static long Convert(pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJobInfo>& job,
-                        const char16_t* metaJob, const IStopThread* stop, const CPDFConvertInfo* info);
+                        const char16_t* metaJob, const IStopThread* stop,
+                        const CPDFConvertInfo* info);
 };
 
 } // namespace corvane::conv

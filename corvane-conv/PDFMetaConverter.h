@@ -3,11 +3,11 @@
 // reads one part of the meta-job and hands it to the PDF library; positions on printed pages are
 // placed with PlaceOnPage.
 
-#include <string>
-#include <vector>
-
 #include "corvane-conv/MetaJobReader.h"
 #include "outside/pdf/Pdf.h"
+
+#include <string>
+#include <vector>
 
 namespace corvane::conv {
 

@@ -1,9 +1,9 @@
 #include "corvane-conv/PasswordBlock.h"
 
-#include <algorithm>
-
 #include "platform/crypto/Rc4.h"
 #include "platform/guid/Guid.h"
+
+#include <algorithm>
 
 namespace corvane::conv {
 

@@ -1,13 +1,12 @@
 #include "corvane-conv/Preview.h"
 
-#include <filesystem>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include "platform/shell/SessionLaunch.h"
 #include "platform/shell/ShellOpen.h"
 #include "platform/text/Utf16.h"
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace corvane::conv {
 
@@ -40,17 +39,20 @@ void StartPreview(const std::u16string& pdfPath) {
         const std::vector<std::string> command = PreviewCommand(platform::toUtf8(pdfPath));
         if (command[1].empty()) return;
         // Started in the library's folder, as the helper of a library expects.
-        platform::launchInUserSession(command, std::filesystem::path(command[1]).parent_path().string());
+        platform::launchInUserSession(command,
+                                      std::filesystem::path(command[1]).parent_path().string());
     } catch (...) {
     }
 }
 
 } // namespace corvane::conv
 
-extern "C" void OpenPDF(void* /*window*/, void* /*instance*/, const char* commandLine, int /*show*/) {
+extern "C" void OpenPDF(void* /*window*/, void* /*instance*/, const char* commandLine,
+                        int /*show*/) {
     if (!commandLine) return;
     std::string path = commandLine;
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
     if (path.empty()) return;
     corvane::platform::shellOpen(path);
 }

@@ -8,7 +8,8 @@ namespace corvane::conv {
 XmlNode& CProfileView::Owner(std::string_view keyPath, std::string_view& attribute) {
     const auto parts = SplitXmlPath(keyPath);
     XmlNode* node = &pdf_;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) node = node->FindOrAddChild(parts[i]);
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        node = node->FindOrAddChild(parts[i]);
     attribute = parts.empty() ? std::string_view() : parts.back();
     return *node;
 }

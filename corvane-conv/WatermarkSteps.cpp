@@ -1,11 +1,11 @@
 // Watermarks: the placeholder texts for the whole document and, when the profile enables them,
 // one watermark annotation on each page the profile selects.
 
-#include <cmath>
-#include <climits>
-
 #include "corvane-conv/PDFMetaConverter.h"
 #include "shared/xml/XmlNode.h"
+
+#include <climits>
+#include <cmath>
 
 namespace corvane::conv {
 
@@ -25,12 +25,26 @@ int mulDiv(int a, int b, int c) {
 std::vector<int> selectedPages(int applyType, int pageCount) {
     std::vector<int> pages;
     switch (applyType) {
-    case 0: for (int i = 0; i < pageCount; ++i) pages.push_back(i); break;
-    case 1: for (int i = 0; i < pageCount; i += 2) pages.push_back(i); break;
-    case 2: for (int i = 1; i < pageCount; i += 2) pages.push_back(i); break;
-    case 3: if (pageCount > 0) pages.push_back(0); break;
-    case 4: if (pageCount > 0) pages.push_back(pageCount - 1); break;
-    default: break;
+    case 0:
+        for (int i = 0; i < pageCount; ++i)
+            pages.push_back(i);
+        break;
+    case 1:
+        for (int i = 0; i < pageCount; i += 2)
+            pages.push_back(i);
+        break;
+    case 2:
+        for (int i = 1; i < pageCount; i += 2)
+            pages.push_back(i);
+        break;
+    case 3:
+        if (pageCount > 0) pages.push_back(0);
+        break;
+    case 4:
+        if (pageCount > 0) pages.push_back(pageCount - 1);
+        break;
+    default:
+        break;
     }
     return pages;
 }
@@ -58,12 +72,15 @@ void CPDFMetaConverter::AddWatermarks() {
 
 void CPDFMetaConverter::AddWatermark(pdf::CPDFPage& page) {
     CProfileView& profile = reader_->GetProfile();
-    auto* watermark = new (document_, nullptr) pdf::CPDFWatermarkAnnotation(pdf::CRectF(0, 0, 0, 0), 1);
+    auto* watermark =
+        new (document_, nullptr) pdf::CPDFWatermarkAnnotation(pdf::CRectF(0, 0, 0, 0), 1);
     pdf::CPDFWatermarkAppearance& look = watermark->appearance;
 
     const int type = profile.GetInt("Watermark\\Type");
-    if (type == 0) look.kind = pdf::pdfWatermarkText;
-    else if (type == 1) look.kind = pdf::pdfWatermarkPicture;
+    if (type == 0)
+        look.kind = pdf::pdfWatermarkText;
+    else if (type == 1)
+        look.kind = pdf::pdfWatermarkPicture;
 
     const pdf::Matrix identity;
     pdf::CPDFWatermarkPosition position;
@@ -90,8 +107,8 @@ void CPDFMetaConverter::AddWatermark(pdf::CPDFPage& page) {
     look.italic = italic;
 
     // The size goes through a logical font at the screen's resolution, as the dialogs that chose it
-    // measured it: whole pixels, so 10 points come back as 9.75. A weight of exactly 700 is not bold
-    // after the round trip.
+    // measured it: whole pixels, so 10 points come back as 9.75. A weight of exactly 700 is not
+    // bold after the round trip.
     const int height = -mulDiv(size, kScreenDpi, 72);
     look.bold = weight > 700;
     look.italic = italic;

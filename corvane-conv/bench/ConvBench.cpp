@@ -2,21 +2,20 @@
 // the time per page and the peak memory. Run with a page count to try other sizes:
 //     conv_bench [PAGES]
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "corvane-conv/PDFConvert.h"
 #include "corvane-conv/tests/ConvFixtures.h"
 #include "outside/pdf/Document.h"
 #include "outside/vesk/VeskJobManager.h"
 #include "outside/vesk/VirtualPrinter.h"
 #include "platform/text/Utf16.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -26,9 +25,9 @@ namespace {
 
 std::string position(const char* element, int page, int i) {
     const int x = 50 + i % 400, y = 60 + (i * 7) % 600;
-    return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" + std::to_string(x) +
-           ".00000' Top='" + std::to_string(y) + ".00000' Right='" + std::to_string(x + 80) + ".00000' Bottom='" +
-           std::to_string(y + 12) + ".00000'/>";
+    return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" +
+           std::to_string(x) + ".00000' Top='" + std::to_string(y) + ".00000' Right='" +
+           std::to_string(x + 80) + ".00000' Bottom='" + std::to_string(y + 12) + ".00000'/>";
 }
 
 std::string metaFor(int pages) {
@@ -36,18 +35,22 @@ std::string metaFor(int pages) {
     for (int i = 0; i < 1000; ++i) {
         const int page = i % pages + 1;
         if (i % 2)
-            meta += "<Link ToURL='1' URL='https://example.org/" + std::to_string(i) + "'>" + position("Location", page, i) + "</Link>";
+            meta += "<Link ToURL='1' URL='https://example.org/" + std::to_string(i) + "'>" +
+                    position("Location", page, i) + "</Link>";
         else
-            meta += "<Link ToURL='0'>" + position("Destination", (i * 13) % pages + 1, i) + position("Location", page, i) + "</Link>";
+            meta += "<Link ToURL='0'>" + position("Destination", (i * 13) % pages + 1, i) +
+                    position("Location", page, i) + "</Link>";
     }
     meta += "</Links><Bookmarks>";
     for (int i = 0; i < 200; ++i)
-        meta += "<Bookmark ToURL='0' Title='Heading " + std::to_string(i) + "' Order='" + std::to_string(i % 3 + 1) + "'>" +
-                position("Destination", i % pages + 1, i) + "</Bookmark>";
+        meta += "<Bookmark ToURL='0' Title='Heading " + std::to_string(i) + "' Order='" +
+                std::to_string(i % 3 + 1) + "'>" + position("Destination", i % pages + 1, i) +
+                "</Bookmark>";
     meta += "</Bookmarks><Comments Color='#FFCC00'>";
     for (int i = 0; i < 500; ++i)
-        meta += "<Comment Author='Reviewer' Title='Note " + std::to_string(i) + "\\nsecond line' Date='39120.484'>" +
-                position("Location", i % pages + 1, i) + "</Comment>";
+        meta += "<Comment Author='Reviewer' Title='Note " + std::to_string(i) +
+                "\\nsecond line' Date='39120.484'>" + position("Location", i % pages + 1, i) +
+                "</Comment>";
     return meta + "</Comments>";
 }
 
@@ -61,7 +64,8 @@ double peakMegabytes() {
 
 int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const fs::path folder = fs::temp_directory_path() / ("conv-bench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("conv-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
 
     // The job as the virtual printer spools it: text on every page.
@@ -71,9 +75,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= pages; ++i) {
         std::vector<PageText> texts;
         for (int line = 0; line < 40; ++line)
-            texts.push_back({72, 72 + line * 16, u"Page " + platform::toUtf16(std::to_string(i)) +
-                                                     u", line " + platform::toUtf16(std::to_string(line)) +
-                                                     u": the quick brown fox jumps over the lazy dog."});
+            texts.push_back({72, 72 + line * 16,
+                             u"Page " + platform::toUtf16(std::to_string(i)) + u", line " +
+                                 platform::toUtf16(std::to_string(line)) +
+                                 u": the quick brown fox jumps over the lazy dog."});
         printing->AddPage(makePage(612, 792, texts));
     }
     const std::u16string id = printing->Finish();
@@ -90,7 +95,8 @@ int main(int argc, char** argv) {
         conv::IStopThread stop;
         result = conv::CPDFConvert::Convert(&document, job, meta.c_str(), &stop, nullptr);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("pages: %d, links: 1000, bookmarks: 200, notes: 500, result: 0x%08lX\n", pages,
                 static_cast<unsigned long>(result) & 0xFFFFFFFFul);
     std::printf("total: %.2f s, per page: %.1f ms\n", seconds, seconds * 1000 / pages);

@@ -2,11 +2,11 @@
 // Print jobs for the command line: page files named one by one, and a wrapper that reports each
 // page as the builder asks for it.
 
+#include "outside/vesk/VeskInterfaces.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "outside/vesk/VeskInterfaces.h"
 
 namespace corvane::conv {
 
@@ -28,7 +28,9 @@ class ReportingJob : public vesk::IVeskJobInfo {
 public:
     ReportingJob(com::ComPtr<vesk::IVeskJobInfo> job, std::function<void(int)> onPage)
         : job_(std::move(job)), onPage_(std::move(onPage)) {}
-    std::u16string GetJobProperty(const std::u16string& name) override { return job_->GetJobProperty(name); }
+    std::u16string GetJobProperty(const std::u16string& name) override {
+        return job_->GetJobProperty(name);
+    }
     std::u16string GetPageFile(int32_t page) override {
         onPage_(page);
         return job_->GetPageFile(page);

@@ -3,16 +3,6 @@
 //     corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...
 //     corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
 #include "corvane-conv/MetaJobReader.h"
 #include "corvane-conv/PDFConvert.h"
 #include "corvane-conv/cli/PageListJob.h"
@@ -24,6 +14,15 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
 namespace fs = std::filesystem;
 using namespace corvane;
 
@@ -33,7 +32,8 @@ constexpr const char* kUsage =
     "usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...\n"
     "       corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER\n"
     "\n"
-    "Builds a PDF from printed pages (enhanced metafiles, in order, or a spooled job folder holding\n"
+    "Builds a PDF from printed pages (enhanced metafiles, in order, or a spooled job folder "
+    "holding\n"
     "job.properties and page-0001.emf, ...) and the meta-job that describes what printing lost:\n"
     "links, bookmarks, notes, form fields, watermarks, document information and security.\n"
     "\n"
@@ -77,7 +77,8 @@ std::string openJob(const std::vector<std::string>& pages, com::ComPtr<vesk::IVe
     }
     for (int i = 1; i <= pageCount; ++i) {
         const std::string file = platform::toUtf8(job->GetPageFile(i));
-        if (!fs::is_regular_file(file, ec)) return "page " + std::to_string(i) + " is missing: " + file;
+        if (!fs::is_regular_file(file, ec))
+            return "page " + std::to_string(i) + " is missing: " + file;
     }
     return {};
 }
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
             positional.push_back(arg);
         }
     }
-    if (positional.size() < 2) return fail(kBadInput, "a meta-job and its pages are needed\n" + std::string(kUsage));
+    if (positional.size() < 2)
+        return fail(kBadInput, "a meta-job and its pages are needed\n" + std::string(kUsage));
 
     // The meta-job, checked here so that a bad one is named as such.
     const std::string metaPath = positional[0];
@@ -123,22 +125,26 @@ int main(int argc, char** argv) {
     if (!output.empty()) {
         std::error_code ec;
         const fs::path absolute = fs::absolute(output, ec);
-        meta.GetRoot()->FindOrAddChild("PDF")->SetAttribute("Path", ec ? output : absolute.string());
+        meta.GetRoot()->FindOrAddChild("PDF")->SetAttribute("Path",
+                                                            ec ? output : absolute.string());
     }
     const std::u16string metaText = platform::toUtf16(meta.ToText());
     std::u16string target;
     try {
         target = conv::CMetaJobReader(metaText).GetOutputPath();
     } catch (const std::exception&) {
-        return fail(kBadInput, metaPath + " is no meta-job: its root must be Job with a Meta element inside");
+        return fail(kBadInput,
+                    metaPath + " is no meta-job: its root must be Job with a Meta element inside");
     }
-    if (target.empty()) return fail(kBadInput, metaPath + " names no output file (Job/PDF Path); give one with -o");
+    if (target.empty())
+        return fail(kBadInput, metaPath + " names no output file (Job/PDF Path); give one with -o");
     const std::string targetFile = platform::nativePath(platform::toUtf8(target));
 
     com::ComPtr<vesk::IVeskJobInfo> job;
     int pageCount = 0;
     try {
-        const std::string problem = openJob({positional.begin() + 1, positional.end()}, job, pageCount);
+        const std::string problem =
+            openJob({positional.begin() + 1, positional.end()}, job, pageCount);
         if (!problem.empty()) return fail(kBadInput, problem);
     } catch (const com::ComError& e) {
         return fail(kBadInput, std::string("the job cannot be read: ") + e.what());
@@ -165,7 +171,8 @@ int main(int argc, char** argv) {
     }
     const int added = document.GetPageCount();
     if (added < pageCount)
-        std::fprintf(stderr, "corvane-conv: warning: %d of %d pages could not be read and were left out\n",
+        std::fprintf(stderr,
+                     "corvane-conv: warning: %d of %d pages could not be read and were left out\n",
                      pageCount - added, pageCount);
     std::printf("%s (%d page%s)\n", targetFile.c_str(), added, added == 1 ? "" : "s");
     return kWritten;

@@ -1,17 +1,16 @@
 #include "ConvFixtures.h"
 
+#include "outside/pdf/Document.h"
+#include "platform/com/ComError.h"
+#include "platform/emf/EmfWriter.h"
+#include "platform/text/Utf16.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
-
 #include <unistd.h>
-
-#include "outside/pdf/Document.h"
-#include "platform/com/ComError.h"
-#include "platform/emf/EmfWriter.h"
-#include "platform/text/Utf16.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +25,23 @@ std::vector<uint8_t> makePage(int width, int height, const std::vector<PageText>
     writer.selectObject(writer.createFont(font));
     writer.setBkMode(1);
     writer.setTextColor(0);
-    for (const PageText& t : texts) writer.text(t.x, t.y, t.text);
+    for (const PageText& t : texts)
+        writer.text(t.x, t.y, t.text);
     std::vector<uint8_t> bytes = writer.bytes();
     // The writer gives the frame inclusive edges (one hundredth of a millimetre short of the page
     // as the player measures it); the pages here are exactly width × height points.
     auto put = [&bytes](size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] =
+                static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     };
     put(32, static_cast<int32_t>(std::lround(width * 2540.0 / 72)));
     put(36, static_cast<int32_t>(std::lround(height * 2540.0 / 72)));
     return bytes;
 }
 
-std::string writePage(const fs::path& file, int width, int height, const std::vector<PageText>& texts) {
+std::string writePage(const fs::path& file, int width, int height,
+                      const std::vector<PageText>& texts) {
     const auto bytes = makePage(width, height, texts);
     FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + file.string());
@@ -48,14 +51,16 @@ std::string writePage(const fs::path& file, int width, int height, const std::ve
 }
 
 std::u16string FakeJob::GetJobProperty(const std::u16string& name) {
-    if (name == u"TotalPages") return totalPages.empty() ? platform::toUtf16(std::to_string(pages.size())) : totalPages;
+    if (name == u"TotalPages")
+        return totalPages.empty() ? platform::toUtf16(std::to_string(pages.size())) : totalPages;
     if (name == u"ID") return u"fake";
     throw com::ComError(com::E_INVALIDARG, "no such property");
 }
 
 std::u16string FakeJob::GetPageFile(int32_t page) {
     if (onPage) onPage(page);
-    if (page < 1 || static_cast<size_t>(page) > pages.size()) throw com::ComError(com::E_INVALIDARG, "no such page");
+    if (page < 1 || static_cast<size_t>(page) > pages.size())
+        throw com::ComError(com::E_INVALIDARG, "no such page");
     return platform::toUtf16(pages[static_cast<size_t>(page) - 1]);
 }
 
@@ -63,22 +68,32 @@ static std::string xmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-std::string metaJob(const std::string& meta, const std::string& pdfAttributes, const std::string& pdfChildren) {
-    return "<?xml version =\"1.0\" encoding=\"UTF-8\"?>\n<Job GUID=\"$#guid{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}#$\">"
-           "<Meta>" + meta + "</Meta><PDF " + pdfAttributes + ">" + pdfChildren + "</PDF></Job>";
+std::string metaJob(const std::string& meta, const std::string& pdfAttributes,
+                    const std::string& pdfChildren) {
+    return "<?xml version =\"1.0\" encoding=\"UTF-8\"?>\n<Job "
+           "GUID=\"$#guid{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}#$\">"
+           "<Meta>" +
+           meta + "</Meta><PDF " + pdfAttributes + ">" + pdfChildren + "</PDF></Job>";
 }
 
-std::string metaJobTo(const std::string& output, const std::string& meta, const std::string& pdfAttributes,
-                      const std::string& pdfChildren) {
+std::string metaJobTo(const std::string& output, const std::string& meta,
+                      const std::string& pdfAttributes, const std::string& pdfChildren) {
     return metaJob(meta, "Path=\"" + xmlEscape(output) + "\" " + pdfAttributes, pdfChildren);
 }
 
@@ -86,7 +101,11 @@ fs::path scratchFolder() {
     static const fs::path folder = [] {
         fs::path f = fs::temp_directory_path() / ("conv-tests-" + std::to_string(getpid()));
         fs::create_directories(f);
-        std::atexit([] { std::error_code ec; fs::remove_all(fs::temp_directory_path() / ("conv-tests-" + std::to_string(getpid())), ec); });
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(fs::temp_directory_path() / ("conv-tests-" + std::to_string(getpid())),
+                           ec);
+        });
         return f;
     }();
     return folder;
@@ -99,7 +118,8 @@ const std::vector<std::string>& standardPages(int pages) {
     auto& list = made[pages];
     if (list.empty()) {
         for (int i = 1; i <= pages; ++i) {
-            const fs::path file = scratchFolder() / ("std-" + std::to_string(pages) + "-" + std::to_string(i) + ".emf");
+            const fs::path file = scratchFolder() / ("std-" + std::to_string(pages) + "-" +
+                                                     std::to_string(i) + ".emf");
             writePage(file, 612, 792, {{72, 72, u"Page " + platform::toUtf16(std::to_string(i))}});
             list.push_back(file.string());
         }
@@ -112,8 +132,8 @@ std::string freshOutput(const std::string& extension) {
     return (scratchFolder() / ("out-" + std::to_string(++counter) + extension)).string();
 }
 
-ConvertRun convertWith(const ConvertOptions& options, const std::string& meta, const std::string& pdfAttributes,
-                       const std::string& pdfChildren) {
+ConvertRun convertWith(const ConvertOptions& options, const std::string& meta,
+                       const std::string& pdfAttributes, const std::string& pdfChildren) {
     ConvertRun run;
     run.output = options.output.empty() ? freshOutput() : options.output;
     auto* fake = new FakeJob;
@@ -124,16 +144,20 @@ ConvertRun convertWith(const ConvertOptions& options, const std::string& meta, c
     IStopThread own;
     pdf::CPDFDocument document(1, 6, false);
     const std::u16string text = platform::toUtf16(
-        options.wholeMetaJob.empty() ? metaJobTo(run.output, meta, pdfAttributes, pdfChildren) : options.wholeMetaJob);
-    run.result = CPDFConvert::Convert(&document, job, text.c_str(), options.stop ? options.stop : &own, options.info);
+        options.wholeMetaJob.empty() ? metaJobTo(run.output, meta, pdfAttributes, pdfChildren)
+                                     : options.wholeMetaJob);
+    run.result = CPDFConvert::Convert(&document, job, text.c_str(),
+                                      options.stop ? options.stop : &own, options.info);
     run.documentPages = document.GetPageCount();
     run.infoTitle = document.GetDocInfo()->title;
-    if (pdf::CPDFPage* page = document.GetPage(0)) run.firstPageAnnotations = page->Annotations().size();
+    if (pdf::CPDFPage* page = document.GetPage(0))
+        run.firstPageAnnotations = page->Annotations().size();
     return run;
 }
 
 ConvertRun convert(const std::string& meta, int pages, const std::string& pdfAttributes,
-                   const std::string& pdfChildren, IStopThread* stop, std::function<void(int)> onPage) {
+                   const std::string& pdfChildren, IStopThread* stop,
+                   std::function<void(int)> onPage) {
     ConvertOptions options;
     options.pageCount = pages;
     options.stop = stop;
@@ -141,11 +165,14 @@ ConvertRun convert(const std::string& meta, int pages, const std::string& pdfAtt
     return convertWith(options, meta, pdfAttributes, pdfChildren);
 }
 
-SavedPdf::SavedPdf(const std::string& path, const std::string& password) : pdf_(std::make_shared<QPDF>()) {
+SavedPdf::SavedPdf(const std::string& path, const std::string& password)
+    : pdf_(std::make_shared<QPDF>()) {
     pdf_->processFile(path.c_str(), password.empty() ? nullptr : password.c_str());
 }
 
-std::vector<QPDFObjectHandle> SavedPdf::pages() { return pdf_->getAllPages(); }
+std::vector<QPDFObjectHandle> SavedPdf::pages() {
+    return pdf_->getAllPages();
+}
 
 int SavedPdf::pageIndexOf(QPDFObjectHandle page) {
     const auto all = pages();
@@ -160,7 +187,8 @@ std::vector<QPDFObjectHandle> SavedPdf::annotations(size_t index, const std::str
     if (!annots.isArray()) return out;
     for (int i = 0; i < annots.getArrayNItems(); ++i) {
         QPDFObjectHandle a = annots.getArrayItem(i);
-        if (a.getKey("/Subtype").isName() && a.getKey("/Subtype").getName() == subtype) out.push_back(a);
+        if (a.getKey("/Subtype").isName() && a.getKey("/Subtype").getName() == subtype)
+            out.push_back(a);
     }
     return out;
 }
@@ -199,7 +227,8 @@ std::vector<QPDFObjectHandle> SavedPdf::fields() {
     QPDFObjectHandle form = pdf_->getRoot().getKey("/AcroForm");
     if (!form.isDictionary() || !form.getKey("/Fields").isArray()) return out;
     QPDFObjectHandle list = form.getKey("/Fields");
-    for (int i = 0; i < list.getArrayNItems(); ++i) collectFields(list.getArrayItem(i), out);
+    for (int i = 0; i < list.getArrayNItems(); ++i)
+        collectFields(list.getArrayItem(i), out);
     return out;
 }
 

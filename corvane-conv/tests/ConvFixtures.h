@@ -2,17 +2,16 @@
 // Test helpers: metafile pages, meta-job texts, a print job over page files, one Convert run,
 // and reading the saved PDF back with qpdf.
 
+#include "corvane-conv/PDFConvert.h"
+#include "outside/vesk/VeskInterfaces.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-
-#include "corvane-conv/PDFConvert.h"
-#include "outside/vesk/VeskInterfaces.h"
+#include <string>
+#include <vector>
 
 namespace corvane::conv::testing {
 
@@ -22,7 +21,8 @@ struct PageText {
 };
 
 // A one-page metafile of width × height points with the given texts.
-std::vector<uint8_t> makePage(int width = 612, int height = 792, const std::vector<PageText>& texts = {});
+std::vector<uint8_t> makePage(int width = 612, int height = 792,
+                              const std::vector<PageText>& texts = {});
 std::string writePage(const std::filesystem::path& file, int width = 612, int height = 792,
                       const std::vector<PageText>& texts = {});
 
@@ -51,7 +51,7 @@ struct ConvertRun {
     long result = 0;
     std::string output; // where the meta-job asked the PDF to go
     int documentPages = 0;
-    std::u16string infoTitle;     // the document information's title after the run
+    std::u16string infoTitle; // the document information's title after the run
     size_t firstPageAnnotations = 0;
     bool saved() const { return std::filesystem::exists(output); }
 };
@@ -59,12 +59,12 @@ struct ConvertRun {
 struct ConvertOptions {
     std::vector<std::string> pages; // empty: `pageCount` standard pages
     int pageCount = 1;
-    std::u16string totalPages;      // empty: the number of pages
+    std::u16string totalPages; // empty: the number of pages
     IStopThread* stop = nullptr;
     std::function<void(int)> onPage;
     const CPDFConvertInfo* info = nullptr;
-    std::string wholeMetaJob;       // when set, used as it is
-    std::string output;             // empty: a fresh temporary file
+    std::string wholeMetaJob; // when set, used as it is
+    std::string output;       // empty: a fresh temporary file
 };
 
 // A folder for the test process, removed at exit.

@@ -1,12 +1,11 @@
-#include <qpdf/QUtil.hh>
-
-#include <gtest/gtest.h>
-
 #include "ConvFixtures.h"
 #include "corvane-conv/PDFMetaConverter.h"
 #include "corvane-conv/PasswordBlock.h"
 #include "platform/com/HResult.h"
 #include "platform/text/Utf16.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/QUtil.hh>
 
 using namespace corvane;
 using namespace corvane::conv;
@@ -34,9 +33,10 @@ std::string security(const std::u16string& open, const std::u16string& write) {
 } // namespace
 
 TEST(DocumentSettings, DocumentInformationVersionThumbnailsAndWeb) {
-    ConvertRun run = convert("<DocumentProperties Title='Report &amp; more' Author='Ann' Subject='S' Keywords='k1 k2' "
-                             "Creator='Writer' Producer='corvane'/>",
-                             2, "PDFVersion='1' OptimizeForWeb='1'", "<PageThubnails Enabled='1' Size='64'/>");
+    ConvertRun run = convert(
+        "<DocumentProperties Title='Report &amp; more' Author='Ann' Subject='S' Keywords='k1 k2' "
+        "Creator='Writer' Producer='corvane'/>",
+        2, "PDFVersion='1' OptimizeForWeb='1'", "<PageThubnails Enabled='1' Size='64'/>");
     ASSERT_EQ(run.result, com::S_OK);
     SavedPdf saved(run.output);
     QPDFObjectHandle info = saved.pdf().getTrailer().getKey("/Info");
@@ -48,7 +48,8 @@ TEST(DocumentSettings, DocumentInformationVersionThumbnailsAndWeb) {
     EXPECT_EQ(text(info.getKey("/Producer")), "corvane");
     EXPECT_EQ(saved.pdf().getPDFVersion(), "1.4");
     EXPECT_TRUE(saved.pdf().isLinearized());
-    for (auto& page : saved.pages()) EXPECT_TRUE(page.getKey("/Thumb").isStream());
+    for (auto& page : saved.pages())
+        EXPECT_TRUE(page.getKey("/Thumb").isStream());
 
     ConvertRun plain = convert("", 1, "PDFVersion='2'");
     SavedPdf other(plain.output);
@@ -63,7 +64,7 @@ TEST(DocumentSettings, PasswordsAndPermissions) {
         std::u16string open, write;
         int perm;
         bool encrypted;
-        int revision;  // of the standard security handler
+        int revision; // of the standard security handler
         bool print, modify, fillForms;
     };
     const Case cases[] = {
@@ -72,16 +73,18 @@ TEST(DocumentSettings, PasswordsAndPermissions) {
         {1, 1, u"open", u"owner", 0x4, true, 3, true, false, false},
         {1, 0, u"open", u"owner", 0x8 | 0x20, true, 2, false, true, true},
         {3, 1, u"open", u"owner", 0x4 | 0x100, true, 4, true, false, true},
-        {2, 1, u"", u"owner", 0, true, 3, false, false, false},  // only the permissions password
-        {1, 1, u"", u"", 0, false, 0, true, true, true},          // neither: no encryption
+        {2, 1, u"", u"owner", 0, true, 3, false, false, false}, // only the permissions password
+        {1, 1, u"", u"", 0, false, 0, true, true, true},        // neither: no encryption
         {1, 1, u"ünïcödé", u"owner", 0x4, true, 3, true, false, false},
     };
     for (const Case& c : cases) {
-        const std::string what = "version " + std::to_string(c.version) + " key " + std::to_string(c.keySize) +
-                                 " open '" + platform::toUtf8(c.open) + "'";
-        ConvertRun run = convert(security(c.open, c.write), 1, "PDFVersion='" + std::to_string(c.version) + "'",
-                                 "<Security KeySize='" + std::to_string(c.keySize) + "' Perm='" +
-                                     std::to_string(c.perm) + "'/>");
+        const std::string what = "version " + std::to_string(c.version) + " key " +
+                                 std::to_string(c.keySize) + " open '" + platform::toUtf8(c.open) +
+                                 "'";
+        ConvertRun run =
+            convert(security(c.open, c.write), 1, "PDFVersion='" + std::to_string(c.version) + "'",
+                    "<Security KeySize='" + std::to_string(c.keySize) + "' Perm='" +
+                        std::to_string(c.perm) + "'/>");
         ASSERT_EQ(run.result, com::S_OK) << what;
         if (!c.open.empty()) {
             EXPECT_THROW(SavedPdf(run.output, "wrong"), std::exception) << what;
@@ -113,10 +116,15 @@ TEST(DocumentSettings, ImageAndSecurityRecords) {
         uint32_t permissions;
     };
     const Case cases[] = {
-        {"PDFVersion='1'><ReduceSize InterpolationMode='0' ResolutionReduction='50'/><Security KeySize='1' Perm='4'/>", 3, 0.5, 128, 4},
-        {"PDFVersion='1'><ReduceSize InterpolationMode='1'/><Security KeySize='0' Perm='4'/>", 4, 0, 40, 0xF04},
-        {"PDFVersion='1'><ReduceSize InterpolationMode='9'/><Security KeySize='7' Perm='4'/>", 4, 0, 128, 4},
-        {"PDFVersion='0'><ReduceSize InterpolationMode='4'/><Security KeySize='1' Perm='4'/>", 7, 0, 40, 0xF04},
+        {"PDFVersion='1'><ReduceSize InterpolationMode='0' ResolutionReduction='50'/><Security "
+         "KeySize='1' Perm='4'/>",
+         3, 0.5, 128, 4},
+        {"PDFVersion='1'><ReduceSize InterpolationMode='1'/><Security KeySize='0' Perm='4'/>", 4, 0,
+         40, 0xF04},
+        {"PDFVersion='1'><ReduceSize InterpolationMode='9'/><Security KeySize='7' Perm='4'/>", 4, 0,
+         128, 4},
+        {"PDFVersion='0'><ReduceSize InterpolationMode='4'/><Security KeySize='1' Perm='4'/>", 7, 0,
+         40, 0xF04},
         {"PDFVersion='1'><ReduceSize InterpolationMode='2'/><Security KeySize='1'/>", 5, 0, 128, 0},
         {"PDFVersion='1'><ReduceSize InterpolationMode='3'/>", 6, 0, 40, 0xF00},
     };
@@ -124,7 +132,9 @@ TEST(DocumentSettings, ImageAndSecurityRecords) {
         pdf::CPDFDocument document(1, 6, false);
         document.AddPage(platform::toUtf16(standardPages(1)[0]));
         // The test's PDF attributes close the element themselves.
-        const std::string text = "<Job><Meta/><PDF " + c.pdf + "<Images Compression='1' Quality='60' ReduceSize='1'/></PDF></Job>";
+        const std::string text =
+            "<Job><Meta/><PDF " + c.pdf +
+            "<Images Compression='1' Quality='60' ReduceSize='1'/></PDF></Job>";
         CMetaJobReader reader(platform::toUtf16(text));
         IStopThread stop;
         CPDFMetaConverter converter(&document, &reader, &stop);

@@ -1,9 +1,8 @@
-#include <map>
-
-#include <gtest/gtest.h>
-
 #include "ConvFixtures.h"
 #include "platform/com/HResult.h"
+
+#include <gtest/gtest.h>
+#include <map>
 
 using namespace corvane;
 using namespace corvane::conv;
@@ -12,34 +11,36 @@ using namespace corvane::conv::testing;
 namespace {
 
 std::string field(const std::string& attributes, const std::string& children = "", int page = 1) {
-    return "<FormField " + attributes + ">" + children + "<Location PageNumber='" + std::to_string(page) +
-           "' Left='100' Top='100' Right='200' Bottom='120'/></FormField>";
+    return "<FormField " + attributes + ">" + children + "<Location PageNumber='" +
+           std::to_string(page) + "' Left='100' Top='100' Right='200' Bottom='120'/></FormField>";
 }
 
 } // namespace
 
 TEST(FormFields, EachKindBecomesItsField) {
-    const std::string meta = "<FormFields>" +
-        field("FormType='0' Name='Push' Caption='Press\\nme' Help='tip'") +
+    const std::string meta =
+        "<FormFields>" + field("FormType='0' Name='Push' Caption='Press\\nme' Help='tip'") +
         field("FormType='1' Name='CheckOn' Value='1'") +
         field("FormType='1' Name='CheckOff' Value='0'") +
         field("FormType='2' Name='Group' ExportValue='0' Value='1'") +
         field("FormType='2' Name='Group' ExportValue='1' Value='1'") +
         field("FormType='2' Name='Group' ExportValue='2' Value='0'") +
         field("FormType='3' Name='Edit' Caption='typed text'") +
-        field("FormType='4' Name='List'", "<Items Current='1'><Item Caption='one'/><Item Caption='two'/></Items>") +
+        field("FormType='4' Name='List'",
+              "<Items Current='1'><Item Caption='one'/><Item Caption='two'/></Items>") +
         field("FormType='4' Name='EmptyList'") +
-        field("FormType='5' Name='Combo' Editable='0'", "<Items Default='0' Current='1'><Item Caption='x'/><Item Caption='y'/></Items>") +
-        field("FormType='5' Name='Typed' Editable='1' Value='my \\\\ text'", "<Items><Item Caption='p'/></Items>") +
-        field("FormType='5' Name='NoItems'") +
-        field("FormType='6' Name='Six'") + field("Name='NoType'") +
-        field("FormType='0' Name='Elsewhere'", "", 7) +
-        "</FormFields>";
+        field("FormType='5' Name='Combo' Editable='0'",
+              "<Items Default='0' Current='1'><Item Caption='x'/><Item Caption='y'/></Items>") +
+        field("FormType='5' Name='Typed' Editable='1' Value='my \\\\ text'",
+              "<Items><Item Caption='p'/></Items>") +
+        field("FormType='5' Name='NoItems'") + field("FormType='6' Name='Six'") +
+        field("Name='NoType'") + field("FormType='0' Name='Elsewhere'", "", 7) + "</FormFields>";
     ConvertRun run = convert(meta);
     ASSERT_EQ(run.result, com::S_OK);
     SavedPdf saved(run.output);
     std::map<std::string, QPDFObjectHandle> fields;
-    for (auto& f : saved.fields()) fields[text(f.getKey("/T"))] = f;
+    for (auto& f : saved.fields())
+        fields[text(f.getKey("/T"))] = f;
     EXPECT_EQ(fields.size(), 10u);
     EXPECT_FALSE(fields.count("Six") || fields.count("NoType") || fields.count("Elsewhere"));
 

@@ -1,16 +1,15 @@
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-
 #include "ConvFixtures.h"
 #include "outside/vesk/VirtualPrinter.h"
 #include "platform/text/Utf16.h"
 #include "support/TempDir.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -28,10 +27,12 @@ struct Outcome {
 // Runs the front end with `args`, capturing both output streams.
 Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
     // Under the leak checker, the font libraries' process-wide caches are not the front end's.
-    static test::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" CORVANE_CONV_LEAK_SUPPRESSIONS ":print_suppressions=0");
+    static test::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" CORVANE_CONV_LEAK_SUPPRESSIONS
+                                                 ":print_suppressions=0");
     args.insert(args.begin(), CORVANE_CONV_CLI);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
     posix_spawn_file_actions_t actions;
@@ -57,7 +58,8 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
     test::TempDir dir;
     const auto pages = standardPages(3);
     const std::string target = (dir / "from meta.pdf").string();
-    const fs::path meta = dir.write("job.xml", metaJobTo(target, "<DocumentProperties Title='CLI'/>"));
+    const fs::path meta =
+        dir.write("job.xml", metaJobTo(target, "<DocumentProperties Title='CLI'/>"));
 
     Outcome listed = run(dir, {meta.string(), pages[0], pages[1], pages[2]});
     EXPECT_EQ(listed.status, 0) << listed.err;
@@ -65,9 +67,11 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
     EXPECT_NE(listed.out.find(target), std::string::npos);
 
     // A spooled job folder, written by the virtual printer; -o wins over the meta-job's path.
-    vesk::VirtualPrinter printer("{0F6B1A2C-3D4E-4F50-8A9B-C0D1E2F3A4B5}", vesk::SpoolFolder(dir / "spool"));
+    vesk::VirtualPrinter printer("{0F6B1A2C-3D4E-4F50-8A9B-C0D1E2F3A4B5}",
+                                 vesk::SpoolFolder(dir / "spool"));
     auto job = printer.Start("doc");
-    for (int i = 0; i < 2; ++i) job->AddPage(makePage());
+    for (int i = 0; i < 2; ++i)
+        job->AddPage(makePage());
     const std::string id = corvane::platform::toUtf8(job->Finish());
     auto spooled = vesk::SpoolFolder(dir / "spool").findJob(id);
     ASSERT_TRUE(spooled);
@@ -78,7 +82,8 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
 
     // The example job of the README converts with every section.
     const std::string example = (dir / "example.pdf").string();
-    Outcome shipped = run(dir, {"-o", example, CORVANE_CONV_EXAMPLES "/meta-job.xml", CORVANE_CONV_EXAMPLES "/job"});
+    Outcome shipped = run(
+        dir, {"-o", example, CORVANE_CONV_EXAMPLES "/meta-job.xml", CORVANE_CONV_EXAMPLES "/job"});
     EXPECT_EQ(shipped.status, 0) << shipped.err;
     SavedPdf examplePdf(example);
     EXPECT_EQ(examplePdf.pages().size(), 3u);
@@ -87,7 +92,8 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
 
     Outcome help = run(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf..."), std::string::npos);
+    EXPECT_NE(help.out.find("usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf..."),
+              std::string::npos);
 }
 
 TEST(FrontEnd, RefusesBadInputWithAMessage) {
@@ -111,8 +117,12 @@ TEST(FrontEnd, RefusesBadInputWithAMessage) {
         {{(dir / "none.xml").string(), pages[0]}, 2, "cannot read the meta-job"},
         {{dir.write("bad.xml", "<Job><Meta></Job>").string(), pages[0]}, 2, "not well-formed XML"},
         {{dir.write("root.xml", "<Root><Meta/></Root>").string(), pages[0]}, 2, "is no meta-job"},
-        {{dir.write("nometa.xml", "<Job><PDF Path='x.pdf'/></Job>").string(), pages[0]}, 2, "is no meta-job"},
-        {{dir.write("nopath.xml", "<Job><Meta/></Job>").string(), pages[0]}, 2, "names no output file"},
+        {{dir.write("nometa.xml", "<Job><PDF Path='x.pdf'/></Job>").string(), pages[0]},
+         2,
+         "is no meta-job"},
+        {{dir.write("nopath.xml", "<Job><Meta/></Job>").string(), pages[0]},
+         2,
+         "names no output file"},
         {{"-o", (dir / "no such folder" / "x.pdf").string(), good, pages[0]}, 1, "cannot write"},
         {{good, damaged}, 1, "cannot write"}, // no page could be read: nothing to write
     };

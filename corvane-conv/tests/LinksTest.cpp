@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "ConvFixtures.h"
 #include "platform/com/HResult.h"
+
+#include <gtest/gtest.h>
 
 using namespace corvane;
 using namespace corvane::conv;
@@ -10,13 +10,16 @@ using namespace corvane::conv::testing;
 namespace {
 
 std::string position(const char* element, int page, double l, double t, double r, double b) {
-    return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" + std::to_string(l) +
-           "' Top='" + std::to_string(t) + "' Right='" + std::to_string(r) + "' Bottom='" + std::to_string(b) + "'/>";
+    return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" +
+           std::to_string(l) + "' Top='" + std::to_string(t) + "' Right='" + std::to_string(r) +
+           "' Bottom='" + std::to_string(b) + "'/>";
 }
 
-void expectNumbers(const std::vector<double>& got, const std::vector<double>& expected, const std::string& what) {
+void expectNumbers(const std::vector<double>& got, const std::vector<double>& expected,
+                   const std::string& what) {
     ASSERT_EQ(got.size(), expected.size()) << what;
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 0.01) << what << " [" << i << "]";
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], expected[i], 0.01) << what << " [" << i << "]";
 }
 
 } // namespace
@@ -25,13 +28,28 @@ TEST(Links, BecomeLinkAnnotationsWithTheirTargets) {
     // Three pages trimmed to 592 × 762: offsets (10, 15), T = 762.
     const std::string meta =
         "<PageSize Width='592' Height='762'/><Links>"
-        "<Link ToURL='1' URL='https://example.org/a?b=1&amp;c'>" + position("Location", 1, 100, 50, 200, 70) + "</Link>"
-        "<Link ToURL='1'>" + position("Location", 1, 10, 10, 20, 20) + "</Link>"
-        "<Link ToURL='0'>" + position("Destination", 3, 90, 144, 90.1, 144.1) + position("Location", 2, 120, 300, 190, 313) + "</Link>"
-        "<Link ToURL='0'>" + position("Destination", 0, 5, 5, 6, 6) + position("Location", 2, 30, 40, 50, 60) + "</Link>"
-        "<Link ToURL='0'>" + position("Destination", 9, 5, 5, 6, 6) + position("Location", 2, 1, 2, 3, 4) + "</Link>"
-        "<Link ToURL='1' URL='x'>" + position("Location", 4, 1, 1, 2, 2) + "</Link>"   // no page 4: skipped
-        "<Link ToURL='1' URL='y'>" + position("Location", 0, 1, 1, 2, 2) + "</Link>"   // no page 0: skipped
+        "<Link ToURL='1' URL='https://example.org/a?b=1&amp;c'>" +
+        position("Location", 1, 100, 50, 200, 70) +
+        "</Link>"
+        "<Link ToURL='1'>" +
+        position("Location", 1, 10, 10, 20, 20) +
+        "</Link>"
+        "<Link ToURL='0'>" +
+        position("Destination", 3, 90, 144, 90.1, 144.1) +
+        position("Location", 2, 120, 300, 190, 313) +
+        "</Link>"
+        "<Link ToURL='0'>" +
+        position("Destination", 0, 5, 5, 6, 6) + position("Location", 2, 30, 40, 50, 60) +
+        "</Link>"
+        "<Link ToURL='0'>" +
+        position("Destination", 9, 5, 5, 6, 6) + position("Location", 2, 1, 2, 3, 4) +
+        "</Link>"
+        "<Link ToURL='1' URL='x'>" +
+        position("Location", 4, 1, 1, 2, 2) +
+        "</Link>" // no page 4: skipped
+        "<Link ToURL='1' URL='y'>" +
+        position("Location", 0, 1, 1, 2, 2) +
+        "</Link>" // no page 0: skipped
         "</Links>";
     ConvertRun run = convert(meta, 3);
     ASSERT_EQ(run.result, com::S_OK);
@@ -49,7 +67,8 @@ TEST(Links, BecomeLinkAnnotationsWithTheirTargets) {
 
     auto second = saved.annotations(1, "/Link");
     ASSERT_EQ(second.size(), 3u);
-    expectNumbers(numbers(second[0].getKey("/Rect")), {130, 777 - 313, 200, 777 - 300}, "internal link");
+    expectNumbers(numbers(second[0].getKey("/Rect")), {130, 777 - 313, 200, 777 - 300},
+                  "internal link");
     // To page 3, at the target point moved by the link's own page's offsets.
     QPDFObjectHandle dest = second[0].getKey("/Dest");
     ASSERT_TRUE(dest.isArray());
@@ -79,23 +98,24 @@ TEST(Bookmarks, OrdersBuildTheOutlineTree) {
     };
     const Case cases[] = {
         {{1, 2, 2, 1, 3}, {}, "A(B,C),D(E)"},
-        {{1, 3}, {}, "A(B)"},                          // levels may skip
-        {{2, 1}, {}, "B"},                             // nothing to hang the first one on
+        {{1, 3}, {}, "A(B)"}, // levels may skip
+        {{2, 1}, {}, "B"},    // nothing to hang the first one on
         {{0, 0, 0}, {}, "A,B,C"},
-        {{1, 0, 2, 0, 1}, {}, "A,B(C,D),E"},           // 0 stays at the current level
+        {{1, 0, 2, 0, 1}, {}, "A,B(C,D),E"}, // 0 stays at the current level
         {{1, 2, 3, 2, 1}, {}, "A(B(C),D),E"},
         {{1, 2, 3, 1, 2}, {}, "A(B(C)),D(E)"},
-        {{1, 1, 2}, {1, 5, 1}, "A"},                   // B has no page: it makes no item, C no parent
+        {{1, 1, 2}, {1, 5, 1}, "A"}, // B has no page: it makes no item, C no parent
         {{1, 2, 1, 2}, {5, 1, 1, 1}, "C(D)"},
-        {{1, -1, 1}, {}, "A"},                         // below the top level the list ends
+        {{1, -1, 1}, {}, "A"}, // below the top level the list ends
         {{}, {}, ""},
     };
     for (const Case& c : cases) {
         std::string meta = "<Bookmarks>";
         for (size_t i = 0; i < c.orders.size(); ++i) {
             const int page = c.pages.empty() ? 1 : c.pages[i];
-            meta += "<Bookmark ToURL='0' Title='" + std::string(1, static_cast<char>('A' + i)) + "' Order='" +
-                    std::to_string(c.orders[i]) + "'>" + position("Destination", page, 72, 100, 72.1, 100.1) + "</Bookmark>";
+            meta += "<Bookmark ToURL='0' Title='" + std::string(1, static_cast<char>('A' + i)) +
+                    "' Order='" + std::to_string(c.orders[i]) + "'>" +
+                    position("Destination", page, 72, 100, 72.1, 100.1) + "</Bookmark>";
         }
         meta += "</Bookmarks>";
         ConvertRun run = convert(meta, 2);
@@ -107,10 +127,12 @@ TEST(Bookmarks, OrdersBuildTheOutlineTree) {
 
 TEST(Bookmarks, DestinationAndDeepNesting) {
     std::string meta = "<PageSize Width='592' Height='762'/><Bookmarks>"
-                       "<Bookmark Title='Top' Order='1'>" + position("Destination", 2, 72, 100, 72.1, 100.1) + "</Bookmark>";
+                       "<Bookmark Title='Top' Order='1'>" +
+                       position("Destination", 2, 72, 100, 72.1, 100.1) + "</Bookmark>";
     // A long run of ever deeper levels.
     for (int level = 2; level <= 3000; ++level)
-        meta += "<Bookmark Title='x' Order='" + std::to_string(level) + "'>" + position("Destination", 1, 0, 0, 0, 0) + "</Bookmark>";
+        meta += "<Bookmark Title='x' Order='" + std::to_string(level) + "'>" +
+                position("Destination", 1, 0, 0, 0, 0) + "</Bookmark>";
     meta += "</Bookmarks>";
     ConvertRun run = convert(meta, 2);
     ASSERT_EQ(run.result, com::S_OK);
@@ -131,6 +153,7 @@ TEST(Bookmarks, DestinationAndDeepNesting) {
     }
     EXPECT_EQ(depth, 256);
     int siblings = 0;
-    for (QPDFObjectHandle item = deepest; item.isDictionary(); item = item.getKey("/Next")) ++siblings;
+    for (QPDFObjectHandle item = deepest; item.isDictionary(); item = item.getKey("/Next"))
+        ++siblings;
     EXPECT_EQ(siblings, 3000 - 255);
 }

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "corvane-conv/MetaJobReader.h"
+
 #include "corvane-conv/MetaValues.h"
 #include "corvane-conv/PasswordBlock.h"
 #include "platform/text/Utf16.h"
 #include "shared/xml/XmlNode.h"
+
+#include <gtest/gtest.h>
 
 using namespace corvane;
 using namespace corvane::conv;
@@ -12,7 +13,9 @@ using platform::toUtf16;
 
 namespace {
 
-std::u16string doc(const std::string& text) { return toUtf16(text); }
+std::u16string doc(const std::string& text) {
+    return toUtf16(text);
+}
 
 } // namespace
 
@@ -20,12 +23,12 @@ TEST(MetaJobReader, RejectsDocumentsThatAreNoMetaJob) {
     const char* bad[] = {
         "",
         "not xml at all",
-        "<Job><Meta></Job>",                 // malformed
-        "<Root><Meta/></Root>",              // wrong root
-        "<job><Meta/></job>",                // the root's name is compared exactly
-        "<Job/>",                            // no Meta
+        "<Job><Meta></Job>",    // malformed
+        "<Root><Meta/></Root>", // wrong root
+        "<job><Meta/></job>",   // the root's name is compared exactly
+        "<Job/>",               // no Meta
         "<Job><PDF/></Job>",
-        "<Job><meta/></Job>",                // found ignoring case, but not exactly Meta
+        "<Job><meta/></Job>", // found ignoring case, but not exactly Meta
     };
     for (size_t i = 0; i < std::size(bad); ++i) {
         try {
@@ -78,8 +81,9 @@ TEST(MetaJobReader, ReadsEachValueForm) {
 }
 
 TEST(MetaJobReader, MissingElementsReadAsDefaultsAndAreCreatedOnFirstUse) {
-    CMetaJobReader reader(doc("<Job><Meta><Links><Link/></Links><FormFields><FormField FormType='6'/>"
-                              "<FormField/><FormField FormType='5'/></FormFields></Meta></Job>"));
+    CMetaJobReader reader(
+        doc("<Job><Meta><Links><Link/></Links><FormFields><FormField FormType='6'/>"
+            "<FormField/><FormField FormType='5'/></FormFields></Meta></Job>"));
     EXPECT_EQ(reader.GetOutputPath(), u"");
     XmlNode* meta = reader.Document().GetRoot()->FindChild("Meta");
     EXPECT_EQ(meta->FindChild("Bookmarks"), nullptr);
@@ -102,7 +106,8 @@ TEST(MetaJobReader, MissingElementsReadAsDefaultsAndAreCreatedOnFirstUse) {
 
 TEST(PasswordBlock, DeciphersWhatTheWriterEnciphers) {
     const std::u16string long300(300, u'x');
-    const std::u16string cases[] = {u"", u"secret", u"pässwörd ✓", std::u16string(255, u'y'), long300};
+    const std::u16string cases[] = {u"", u"secret", u"pässwörd ✓", std::u16string(255, u'y'),
+                                    long300};
     for (const auto& password : cases) {
         auto block = EncipherPassword(password);
         ASSERT_EQ(block.size(), 514u);
@@ -118,10 +123,11 @@ TEST(PasswordBlock, DeciphersWhatTheWriterEnciphers) {
 
 TEST(MetaValues, ParsesRealsLikeTheWriterWritesThem) {
     const std::pair<const char*, double> cases[] = {
-        {"72.00000", 72}, {"-0.5", -0.5}, {"  12.5abc", 12.5}, {"+3", 3}, {"", 0}, {"abc", 0},
-        {"1e999", 1}, {"inf", 0}, {"nan", 0}, {"1.5.5", 1.5},
+        {"72.00000", 72}, {"-0.5", -0.5}, {"  12.5abc", 12.5}, {"+3", 3},  {"", 0},
+        {"abc", 0},       {"1e999", 1},   {"inf", 0},          {"nan", 0}, {"1.5.5", 1.5},
     };
-    for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ParseReal(text), value) << text;
+    for (const auto& [text, value] : cases)
+        EXPECT_DOUBLE_EQ(ParseReal(text), value) << text;
     EXPECT_EQ(ParseReal(std::string(400, '9')), 0);
     EXPECT_EQ(ParseLeadingInt(u"12abc"), 12);
     EXPECT_EQ(ParseLeadingInt(u"abc"), 0);

@@ -1,20 +1,20 @@
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "corvane-conv/Preview.h"
 
 #include "ConvFixtures.h"
-#include "corvane-conv/Preview.h"
 #include "platform/com/HResult.h"
 #include "platform/shell/SessionLaunch.h"
 #include "platform/shell/ShellOpen.h"
 #include "support/TempDir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -32,12 +32,14 @@ struct RecordingOpener {
     fs::path out = dir / "opener.out";
     std::unique_ptr<test::ScopedEnv> env;
     RecordingOpener() {
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.tmp\"; done\nmv \"$0.tmp\" \"$0.out\"\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+                                 "\"$0.tmp\"; done\nmv \"$0.tmp\" \"$0.out\"\n";
         fs::permissions(script, fs::perms::owner_all);
         env = std::make_unique<test::ScopedEnv>(platform::kOpenerVariable, script.string());
     }
     std::string recorded(bool wait) {
-        for (int i = 0; wait && i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; wait && i < 1000 && !fs::exists(out); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ifstream in(out);
         std::stringstream s;
         s << in.rdbuf();
@@ -75,7 +77,8 @@ TEST(Preview, TheRunnerCallsTheLibrarysEntry) {
         EXPECT_EQ(fs::canonical(command[1]), fs::canonical(CORVANE_CONV_LIBRARY));
         std::vector<std::string> args = {CORVANE_RUNDLL, command[1], command[2], command[3]};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid;
         ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "ConvFixtures.h"
 #include "corvane-conv/PDFMetaConverter.h"
 #include "platform/com/HResult.h"
 #include "platform/text/Utf16.h"
+
+#include <gtest/gtest.h>
 
 using namespace corvane;
 using namespace corvane::conv;
@@ -12,7 +12,8 @@ using namespace corvane::conv::testing;
 namespace {
 
 std::string watermark(const std::string& attributes, const std::string& font = "") {
-    return "<Watermark Type='0' Text='DRAFT %T%' " + attributes + "><Font " + font + "/>"
+    return "<Watermark Type='0' Text='DRAFT %T%' " + attributes + "><Font " + font +
+           "/>"
            "<WMPlaceHolders><WMTitle Caption='%T%'/><WMUser Caption='%U%'/><WMDate Caption='%D%'/>"
            "<WMTime Caption='%H%'/><WMPages Caption='%P%'/></WMPlaceHolders></Watermark>";
 }
@@ -22,9 +23,12 @@ struct Stepped {
     pdf::CPDFDocument document{1, 6, false};
     std::unique_ptr<CMetaJobReader> reader;
     IStopThread stop;
-    Stepped(int pages, const std::string& meta, const std::string& pdfAttributes, const std::string& pdfChildren) {
-        for (const auto& page : standardPages(pages)) document.AddPage(platform::toUtf16(page));
-        reader = std::make_unique<CMetaJobReader>(platform::toUtf16(metaJob(meta, pdfAttributes, pdfChildren)));
+    Stepped(int pages, const std::string& meta, const std::string& pdfAttributes,
+            const std::string& pdfChildren) {
+        for (const auto& page : standardPages(pages))
+            document.AddPage(platform::toUtf16(page));
+        reader = std::make_unique<CMetaJobReader>(
+            platform::toUtf16(metaJob(meta, pdfAttributes, pdfChildren)));
         CPDFMetaConverter converter(&document, reader.get(), &stop);
         converter.AddDocumentInfo();
         converter.AddWatermarks();
@@ -44,19 +48,27 @@ TEST(Watermarks, ApplyTypeSelectsThePages) {
         std::vector<size_t> marked;
     };
     const Case cases[] = {
-        {1, 0, 5, {0, 1, 2, 3, 4}}, {1, 1, 5, {0, 2, 4}}, {1, 2, 5, {1, 3}}, {1, 2, 1, {}},
-        {1, 3, 5, {0}},             {1, 4, 5, {4}},       {1, 5, 5, {}},     {1, -1, 5, {}},
+        {1, 0, 5, {0, 1, 2, 3, 4}},
+        {1, 1, 5, {0, 2, 4}},
+        {1, 2, 5, {1, 3}},
+        {1, 2, 1, {}},
+        {1, 3, 5, {0}},
+        {1, 4, 5, {4}},
+        {1, 5, 5, {}},
+        {1, -1, 5, {}},
         {0, 0, 5, {}},
     };
     for (const Case& c : cases) {
-        ConvertRun run = convert("", c.pages, "WatermarksEnabled='" + std::to_string(c.enabled) + "'",
-                                 watermark("ApplyType='" + std::to_string(c.applyType) + "'"));
+        ConvertRun run =
+            convert("", c.pages, "WatermarksEnabled='" + std::to_string(c.enabled) + "'",
+                    watermark("ApplyType='" + std::to_string(c.applyType) + "'"));
         ASSERT_EQ(run.result, com::S_OK);
         SavedPdf saved(run.output);
         std::vector<size_t> marked;
         for (size_t i = 0; i < saved.pages().size(); ++i)
             if (!saved.annotations(i, "/Watermark").empty()) marked.push_back(i);
-        EXPECT_EQ(marked, c.marked) << "enabled " << c.enabled << " apply " << c.applyType << " pages " << c.pages;
+        EXPECT_EQ(marked, c.marked)
+            << "enabled " << c.enabled << " apply " << c.applyType << " pages " << c.pages;
     }
 }
 
@@ -69,8 +81,8 @@ TEST(Watermarks, AlignmentPlacesTheLowerLeftCorner) {
     const Case cases[] = {{0, 0, 10, 15}, {100, 100, 602, 777}, {50, 25, 10 + 296, 15 + 190.5}};
     for (const Case& c : cases) {
         ConvertRun run = convert("<PageSize Width='592' Height='762'/>", 1, "WatermarksEnabled='1'",
-                                 watermark("HorAlignment='" + std::to_string(c.hor) + "' VertAlignment='" +
-                                           std::to_string(c.vert) + "'"));
+                                 watermark("HorAlignment='" + std::to_string(c.hor) +
+                                           "' VertAlignment='" + std::to_string(c.vert) + "'"));
         ASSERT_EQ(run.result, com::S_OK);
         SavedPdf saved(run.output);
         auto marks = saved.annotations(0, "/Watermark");
@@ -91,7 +103,7 @@ TEST(Watermarks, AppearanceAndPlaceholders) {
         std::u16string face;
     };
     const Case cases[] = {
-        {"", false, false, 9.75, u"Arial"},                       // size 10 by default, whole pixels
+        {"", false, false, 9.75, u"Arial"}, // size 10 by default, whole pixels
         {"Size='12' Weight='700' Name='Serif'", false, false, 12, u"Serif"},
         {"Size='11' Weight='701' Flags='3'", true, true, 11.25, u"Arial"},
         {"Name='" + std::string(40, 'N') + "'", false, false, 9.75, std::u16string(31, u'N')},
@@ -111,7 +123,8 @@ TEST(Watermarks, AppearanceAndPlaceholders) {
         EXPECT_EQ(w->appearance.text, u"DRAFT %T%");
     }
     // Switched off: no watermark, but the placeholders, author and title are handed over.
-    Stepped off(2, "<DocumentProperties Title='The title' Author='The author'/>", "", watermark(""));
+    Stepped off(2, "<DocumentProperties Title='The title' Author='The author'/>", "",
+                watermark(""));
     EXPECT_EQ(off.first(), nullptr);
     const pdf::CPDFWatermarkInfo& info = *off.document.GetWatermarkInfo();
     EXPECT_EQ(info.printOnly, 0);

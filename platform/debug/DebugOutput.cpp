@@ -1,11 +1,11 @@
 #include "platform/debug/DebugOutput.h"
 
+#include "platform/text/Utf16.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "platform/text/Utf16.h"
 
 namespace corvane::platform {
 

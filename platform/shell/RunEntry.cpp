@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <dlfcn.h>
 
 using Entry = void (*)(void*, void*, const char*, int);

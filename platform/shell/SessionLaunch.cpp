@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-
 #include <grp.h>
+#include <map>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,8 +43,10 @@ std::vector<std::string> sessionEnvironment(const passwd& user) {
     };
     auto seat = readKeyValues(kSeatFile);
     auto session = readKeyValues(kSessionFolder + seat["ACTIVE"]);
-    if (!session["DISPLAY"].empty()) env.push_back("DISPLAY=" + session["DISPLAY"]);
-    else if (session["TYPE"] == "wayland") env.push_back("WAYLAND_DISPLAY=wayland-0");
+    if (!session["DISPLAY"].empty())
+        env.push_back("DISPLAY=" + session["DISPLAY"]);
+    else if (session["TYPE"] == "wayland")
+        env.push_back("WAYLAND_DISPLAY=wayland-0");
     return env;
 }
 
@@ -68,14 +69,17 @@ std::string findProgram(const std::string& name, const std::vector<std::string>&
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> out;
-    for (auto& text : texts) out.push_back(text.data());
+    for (auto& text : texts)
+        out.push_back(text.data());
     out.push_back(nullptr);
     return out;
 }
 
 } // namespace
 
-std::optional<uid_t> consoleUser() { return consoleUserFrom(kSeatFile); }
+std::optional<uid_t> consoleUser() {
+    return consoleUserFrom(kSeatFile);
+}
 
 std::optional<uid_t> consoleUserFrom(const std::string& seatFile) {
     std::error_code ec;
@@ -100,12 +104,14 @@ bool launchInUserSession(const std::vector<std::string>& argv, const std::string
     gid_t gid = getgid();
     std::vector<gid_t> groups;
     if (*user == getuid()) {
-        for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; e && *e; ++e)
+            env.emplace_back(*e);
     } else if (geteuid() == 0) {
         passwd entry{};
         passwd* found = nullptr;
         std::vector<char> buffer(16384);
-        if (getpwuid_r(*user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+        if (getpwuid_r(*user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+            return false;
         env = sessionEnvironment(entry);
         switchUser = true;
         gid = entry.pw_gid;
@@ -135,8 +141,8 @@ bool launchInUserSession(const std::vector<std::string>& argv, const std::string
         pid_t grandchild = fork();
         if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
         setsid();
-        if (switchUser && (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 ||
-                           setuid(uid) != 0))
+        if (switchUser &&
+            (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
             _exit(127);
         if (folder && chdir(folder) != 0) _exit(127);
         execve(program.c_str(), argp.data(), envp.data());

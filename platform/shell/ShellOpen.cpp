@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-
 #include <spawn.h>
 #include <sys/wait.h>
 

@@ -1,9 +1,8 @@
-#include <cmath>
-#include <limits>
-
-#include <gtest/gtest.h>
-
 #include "platform/time/OleDate.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
 
 using namespace corvane::platform;
 

@@ -54,7 +54,8 @@ bool oleDateToCalendar(double date, CalendarTime& out) {
     t.year = static_cast<uint16_t>(y);
     t.month = static_cast<uint16_t>(m);
     t.day = static_cast<uint16_t>(d);
-    t.dayOfWeek = static_cast<uint16_t>(((unixDay % 7) + 7 + 4) % 7); // 1 January 1970 was a Thursday
+    t.dayOfWeek =
+        static_cast<uint16_t>(((unixDay % 7) + 7 + 4) % 7); // 1 January 1970 was a Thursday
     t.hour = static_cast<uint16_t>(seconds / 3600);
     t.minute = static_cast<uint16_t>(seconds / 60 % 60);
     t.second = static_cast<uint16_t>(seconds % 60);

@@ -1,16 +1,15 @@
+#include "platform/shell/SessionLaunch.h"
+#include "platform/shell/ShellOpen.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
-
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-
-#include "platform/shell/SessionLaunch.h"
-#include "platform/shell/ShellOpen.h"
 
 namespace fs = std::filesystem;
 using namespace corvane::platform;
@@ -24,7 +23,8 @@ protected:
         folder = fs::temp_directory_path() / ("shell-test-" + std::to_string(getpid()));
         fs::create_directories(folder);
         script = folder / "record";
-        std::ofstream(script) << "#!/bin/sh\npwd > \"$0.out.tmp\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.out.tmp\"; done\n"
+        std::ofstream(script) << "#!/bin/sh\npwd > \"$0.out.tmp\"\nfor a in \"$@\"; do printf "
+                                 "'%s\\n' \"$a\" >> \"$0.out.tmp\"; done\n"
                                  "mv \"$0.out.tmp\" \"$0.out\"\n";
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -62,7 +62,8 @@ TEST_F(ShellTest, MissingOpenerIsAFailure) {
 }
 
 TEST_F(ShellTest, LaunchRunsInTheFolderWithTheArguments) {
-    if (!consoleUser() || *consoleUser() != getuid()) GTEST_SKIP() << "another user is at the console";
+    if (!consoleUser() || *consoleUser() != getuid())
+        GTEST_SKIP() << "another user is at the console";
     fs::path work = folder / "work dir";
     fs::create_directories(work);
     ASSERT_TRUE(launchInUserSession({script.string(), "one two", "\"three\""}, work.string()));
@@ -81,7 +82,7 @@ TEST_F(ShellTest, ConsoleUserComesFromTheSeatRecord) {
     } cases[] = {
         {nullptr, getuid()},
         {"ACTIVE=c2\nACTIVE_UID=1234\n", 1234u},
-        {"ACTIVE_UID=\n", std::nullopt},   // a seat with nobody logged on
+        {"ACTIVE_UID=\n", std::nullopt}, // a seat with nobody logged on
         {"ACTIVE_UID=12x\n", std::nullopt},
         {"", std::nullopt},
     };
