@@ -31,8 +31,11 @@ struct RecordingOpener {
     fs::path script = dir / "opener";
     fs::path out = dir / "opener.out";
     std::unique_ptr<test::ScopedEnv> env;
-    RecordingOpener() {
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> "
+    // With `folder`, the first line is the folder the opener runs in.
+    explicit RecordingOpener(bool folder = false) {
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << (folder ? "pwd > \"$0.tmp\"\n" : "")
+                              << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> "
                                  "\"$0.tmp\"; done\nmv \"$0.tmp\" \"$0.out\"\n";
         fs::permissions(script, fs::perms::owner_all);
         env = std::make_unique<test::ScopedEnv>(platform::kOpenerVariable, script.string());
@@ -92,7 +95,7 @@ TEST(Preview, TheRunnerCallsTheLibrarysEntry) {
 TEST(Preview, ConvertOpensTheSavedFileWhenAsked) {
     if (!platform::consoleUser() || *platform::consoleUser() != getuid())
         GTEST_SKIP() << "another user is at the console";
-    RecordingOpener opener;
+    RecordingOpener opener(true);
     CPDFConvertInfo info;
     info.preview = true;
     ConvertOptions options;
@@ -100,7 +103,9 @@ TEST(Preview, ConvertOpensTheSavedFileWhenAsked) {
     options.output = (opener.dir / "my \"saved\" report.pdf").string();
     ConvertRun run = convertWith(options);
     ASSERT_EQ(run.result, com::S_OK);
-    EXPECT_EQ(opener.recorded(true), options.output + "\n");
+    // Opened from the library's folder, where the helper was started.
+    const std::string folder = fs::canonical(CORVANE_CONV_LIBRARY).parent_path().string();
+    EXPECT_EQ(opener.recorded(true), folder + "\n" + options.output + "\n");
 
     // Without the flag, or when the save fails, nothing is opened.
     RecordingOpener quiet;
