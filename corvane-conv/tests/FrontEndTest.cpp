@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace corvane;
@@ -24,11 +26,15 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs the front end with `args`, capturing both output streams.
-Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
-    // Under the leak checker, the font libraries' process-wide caches are not the front end's.
+// Under the leak checker, the font libraries' process-wide caches are not the front end's.
+void suppressLibraryLeaks() {
     static test::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" CORVANE_CONV_LEAK_SUPPRESSIONS
                                                  ":print_suppressions=0");
+}
+
+// Runs the front end with `args`, capturing both output streams.
+Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
+    suppressLibraryLeaks();
     args.insert(args.begin(), CORVANE_CONV_CLI);
     std::vector<char*> argv;
     for (auto& a : args)
@@ -136,4 +142,43 @@ TEST(FrontEnd, RefusesBadInputWithAMessage) {
     EXPECT_EQ(partial.status, 0) << partial.err;
     EXPECT_NE(partial.err.find("1 of 2 pages could not be read"), std::string::npos) << partial.err;
     EXPECT_EQ(SavedPdf(out).pages().size(), 1u);
+}
+
+TEST(FrontEnd, ShowsProgressOnATerminalOnly) {
+    test::TempDir dir;
+    const auto pages = standardPages(12);
+    const std::string meta =
+        dir.write("job.xml", metaJobTo((dir / "out.pdf").string(), "")).string();
+    std::vector<std::string> args = {CORVANE_CONV_CLI, meta};
+    args.insert(args.end(), pages.begin(), pages.end());
+
+    // On a terminal: a line that counts the pages.
+    suppressLibraryLeaks();
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[1024];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<size_t>(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    EXPECT_NE(shown.find("page 1 of 12"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("page 12 of 12"), std::string::npos) << shown;
+
+    // Elsewhere: none.
+    args.erase(args.begin());
+    Outcome piped = run(dir, args);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err.find("page 1 of"), std::string::npos) << piped.err;
 }
