@@ -23,7 +23,7 @@ using namespace corvane::conv::testing;
 
 namespace {
 
-std::string position(const char* element, int page, int i) {
+std::string spreadPosition(const char* element, int page, int i) {
     const int x = 50 + i % 400, y = 60 + (i * 7) % 600;
     return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" +
            std::to_string(x) + ".00000' Top='" + std::to_string(y) + ".00000' Right='" +
@@ -36,20 +36,20 @@ std::string metaFor(int pages) {
         const int page = i % pages + 1;
         if (i % 2)
             meta += "<Link ToURL='1' URL='https://example.org/" + std::to_string(i) + "'>" +
-                    position("Location", page, i) + "</Link>";
+                    spreadPosition("Location", page, i) + "</Link>";
         else
-            meta += "<Link ToURL='0'>" + position("Destination", (i * 13) % pages + 1, i) +
-                    position("Location", page, i) + "</Link>";
+            meta += "<Link ToURL='0'>" + spreadPosition("Destination", (i * 13) % pages + 1, i) +
+                    spreadPosition("Location", page, i) + "</Link>";
     }
     meta += "</Links><Bookmarks>";
     for (int i = 0; i < 200; ++i)
         meta += "<Bookmark ToURL='0' Title='Heading " + std::to_string(i) + "' Order='" +
-                std::to_string(i % 3 + 1) + "'>" + position("Destination", i % pages + 1, i) +
+                std::to_string(i % 3 + 1) + "'>" + spreadPosition("Destination", i % pages + 1, i) +
                 "</Bookmark>";
     meta += "</Bookmarks><Comments Color='#FFCC00'>";
     for (int i = 0; i < 500; ++i)
         meta += "<Comment Author='Reviewer' Title='Note " + std::to_string(i) +
-                "\\nsecond line' Date='39120.484'>" + position("Location", i % pages + 1, i) +
+                "\\nsecond line' Date='39120.484'>" + spreadPosition("Location", i % pages + 1, i) +
                 "</Comment>";
     return meta + "</Comments>";
 }

@@ -84,6 +84,16 @@ static std::string xmlEscape(const std::string& text) {
     return out;
 }
 
+std::string position(const char* element, int page, double left, double top, double right,
+                     double bottom) {
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "<%s PageNumber=\"%d\" Left=\"%.5f\" Top=\"%.5f\" Right=\"%.5f\" Bottom=\"%.5f\"/>",
+        element, page, left, top, right, bottom);
+    return text;
+}
+
 std::string metaJob(const std::string& meta, const std::string& pdfAttributes,
                     const std::string& pdfChildren) {
     return "<?xml version =\"1.0\" encoding=\"UTF-8\"?>\n<Job "

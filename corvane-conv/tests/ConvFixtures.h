@@ -37,6 +37,10 @@ public:
     std::u16string GetPageFile(int32_t page) override;
 };
 
+// A position element (Location, Destination) with coordinates written as the converter writes them.
+std::string position(const char* element, int page, double left, double top, double right,
+                     double bottom);
+
 // A meta-job: `meta` inside Meta, then the PDF element with `pdfAttributes` and `pdfChildren`.
 std::string metaJob(const std::string& meta, const std::string& pdfAttributes = "",
                     const std::string& pdfChildren = "");

@@ -9,12 +9,6 @@ using namespace corvane::conv::testing;
 
 namespace {
 
-std::string position(const char* element, int page, double l, double t, double r, double b) {
-    return std::string("<") + element + " PageNumber='" + std::to_string(page) + "' Left='" +
-           std::to_string(l) + "' Top='" + std::to_string(t) + "' Right='" + std::to_string(r) +
-           "' Bottom='" + std::to_string(b) + "'/>";
-}
-
 void expectNumbers(const std::vector<double>& got, const std::vector<double>& expected,
                    const std::string& what) {
     ASSERT_EQ(got.size(), expected.size()) << what;

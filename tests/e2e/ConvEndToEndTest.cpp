@@ -59,12 +59,6 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-std::string at(const char* element, int page, int left, int top, int right, int bottom) {
-    return std::string("<") + element + " PageNumber=\"" + std::to_string(page) + "\" Left=\"" +
-           std::to_string(left) + ".00000\" Top=\"" + std::to_string(top) + ".00000\" Right=\"" +
-           std::to_string(right) + ".00000\" Bottom=\"" + std::to_string(bottom) + ".00000\"/>";
-}
-
 } // namespace
 
 TEST(ConvEndToEnd, SpooledJobAndFullMetaJobThroughTheFrontEnd) {
@@ -92,43 +86,43 @@ TEST(ConvEndToEnd, SpooledJobAndFullMetaJobThroughTheFrontEnd) {
         "\"/>"
         "<PageSize Width=\"612.000\" Height=\"792.000\"/>"
         "<Links><Link ToURL=\"0\">" +
-        at("Destination", 2, 72, 72, 72, 72) + at("Location", 1, 72, 290, 200, 310) +
+        position("Destination", 2, 72, 72, 72, 72) + position("Location", 1, 72, 290, 200, 310) +
         "</Link>"
         "<Link ToURL=\"1\" URL=\"https://example.org/report\"><Destination/>" +
-        at("Location", 3, 72, 62, 160, 82) +
+        position("Location", 3, 72, 62, 160, 82) +
         "</Link></Links>"
         "<Bookmarks><Bookmark ToURL=\"0\" Title=\"Annual report\" Order=\"1\">" +
-        at("Destination", 1, 0, 0, 0, 0) +
+        position("Destination", 1, 0, 0, 0, 0) +
         "</Bookmark>"
         "<Bookmark ToURL=\"0\" Title=\"Chapter two\" Order=\"2\">" +
-        at("Destination", 2, 72, 72, 72, 72) +
+        position("Destination", 2, 72, 72, 72, 72) +
         "</Bookmark>"
         "<Bookmark ToURL=\"0\" Title=\"Appendix\" Order=\"1\">" +
-        at("Destination", 3, 72, 72, 72, 72) +
+        position("Destination", 3, 72, 72, 72, 72) +
         "</Bookmark></Bookmarks>"
         "<Comments Color=\"#FFCC00\"><Comment Author=\"Bob\" Title=\"Check this\\rfigure\" "
         "Date=\"38000.500\">" +
-        at("Location", 1, 300, 72, 315, 87) +
+        position("Location", 1, 300, 72, 315, 87) +
         "</Comment></Comments>"
         "<Revisions><Revision Author=\"Cy\" Title=\"Inserted: two\" Date=\"39120.484\" "
         "Color=\"#0000FF\">" +
-        at("Location", 2, 300, 72, 315, 87) +
+        position("Location", 2, 300, 72, 315, 87) +
         "</Revision></Revisions>"
         "<Footnotes Color=\"#00FF00\"><Footnote Title=\"1 A footnote\">" +
-        at("Location", 3, 300, 72, 315, 87) +
+        position("Location", 3, 300, 72, 315, 87) +
         "</Footnote></Footnotes>"
         "<FormFields><FormField FormType=\"3\" Name=\"Name\" Caption=\"Jane Doe\" Help=\"Your "
         "name\">" +
-        at("Location", 2, 120, 190, 300, 210) +
+        position("Location", 2, 120, 190, 300, 210) +
         "</FormField>"
         "<FormField FormType=\"2\" Name=\"Field_0\" ExportValue=\"0\" Value=\"0\">" +
-        at("Location", 2, 120, 230, 132, 242) +
+        position("Location", 2, 120, 230, 132, 242) +
         "</FormField>"
         "<FormField FormType=\"2\" Name=\"Field_0\" ExportValue=\"1\" Value=\"1\">" +
-        at("Location", 2, 140, 230, 152, 242) +
+        position("Location", 2, 140, 230, 152, 242) +
         "</FormField>"
         "<FormField FormType=\"1\" Name=\"Agree\" Value=\"1\">" +
-        at("Location", 2, 120, 260, 132, 272) +
+        position("Location", 2, 120, 260, 132, 272) +
         "</FormField>"
         "</FormFields>";
     const std::string pdfSettings =
