@@ -1,0 +1,205 @@
+#include "platform/registry/HiveFile.h"
+
+#include "platform/registry/HiveFormat.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace corvane::registry {
+namespace {
+
+thread_local std::string tLastError;
+
+LSTATUS fail(LSTATUS status, const std::string& detail) {
+    tLastError = detail;
+    return status;
+}
+
+LSTATUS statusFromErrno(int err, LSTATUS otherwise) {
+    switch (err) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOMEM:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return otherwise;
+    }
+}
+
+std::string errnoText(const std::string& what, int err) {
+    return what + ": " + std::strerror(err);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Creates the folder and its parents (owner-only for the ones created here).
+bool makeFolders(const std::string& folder) {
+    std::string partial;
+    size_t pos = 0;
+    while (pos <= folder.size()) {
+        size_t next = folder.find('/', pos);
+        if (next == std::string::npos) next = folder.size();
+        partial = folder.substr(0, next);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        pos = next + 1;
+    }
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+LSTATUS readHiveFile(const std::string& path, KeyNode& root) {
+    root = KeyNode{};
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return ERROR_SUCCESS;
+        const int err = errno;
+        return fail(statusFromErrno(err, ERROR_CANTREAD), errnoText(path, err));
+    }
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            return fail(statusFromErrno(err, ERROR_CANTREAD), errnoText(path, err));
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    std::string why;
+    if (!parseHive(text, root, why)) return fail(ERROR_BADDB, path + ": " + why);
+    return ERROR_SUCCESS;
+}
+
+// Replaces the hive file with the text: a temporary file beside it, flushed, renamed over the
+// old one, and the folder flushed so that the rename itself survives a crash.
+LSTATUS replaceHiveFile(const std::string& folder, const std::string& path,
+                        const std::string& text) {
+    std::string temp = path + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int err = errno;
+        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(temp, err));
+    }
+    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(temp, err));
+    }
+    if (::close(fd.release()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(path, err));
+    }
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    return ERROR_SUCCESS;
+}
+
+const char* hiveFileName(Hive hive) {
+    return hive == Hive::LocalMachine ? "HKEY_LOCAL_MACHINE.hive" : "HKEY_CURRENT_USER.hive";
+}
+
+} // namespace
+
+std::string registryFolder() {
+    if (const char* dir = std::getenv(kRegistryFolderVariable); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/corvane/registry";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/corvane/registry";
+    return {};
+}
+
+std::string hiveFilePath(Hive hive) {
+    const auto folder = registryFolder();
+    return folder.empty() ? std::string() : folder + "/" + hiveFileName(hive);
+}
+
+LSTATUS loadHive(Hive hive, KeyNode& root) {
+    tLastError.clear();
+    const auto path = hiveFilePath(hive);
+    if (path.empty()) {
+        root = KeyNode{};
+        return fail(ERROR_CANTREAD, "no registry folder: neither " +
+                                        std::string(kRegistryFolderVariable) +
+                                        ", XDG_CONFIG_HOME nor HOME is set");
+    }
+    return readHiveFile(path, root);
+}
+
+LSTATUS updateHive(Hive hive, const std::function<LSTATUS(KeyNode& root, bool& changed)>& change) {
+    tLastError.clear();
+    const auto folder = registryFolder();
+    if (folder.empty())
+        return fail(ERROR_CANTWRITE, "no registry folder: neither " +
+                                         std::string(kRegistryFolderVariable) +
+                                         ", XDG_CONFIG_HOME nor HOME is set");
+    if (!makeFolders(folder)) {
+        const int err = errno;
+        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(folder, err));
+    }
+    const auto path = folder + "/" + hiveFileName(hive);
+    // The lock lives in a file of its own: the hive file is replaced on every change, so a lock
+    // on it would be a lock on a file nobody opens any more.
+    const auto lockPath = path + ".lock";
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0) {
+        const int err = errno;
+        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(lockPath, err));
+    }
+    while (::flock(lock.get(), LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        return fail(ERROR_CANTWRITE, errnoText(lockPath, err));
+    }
+    KeyNode root;
+    if (const LSTATUS status = readHiveFile(path, root); status != ERROR_SUCCESS) return status;
+    bool changed = false;
+    if (const LSTATUS status = change(root, changed); status != ERROR_SUCCESS || !changed)
+        return status;
+    return replaceHiveFile(folder, path, serializeHive(root));
+    // The lock is released when `lock` closes.
+}
+
+const std::string& lastErrorDetail() {
+    return tLastError;
+}
+
+} // namespace corvane::registry
