@@ -40,6 +40,12 @@ public:
     ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U> ComPtr(const ComPtr<U>& o) : ComPtr(o.get()) {}
     ~ComPtr() { reset(); }
+    // Takes over a reference the caller already owns (an out value of QueryInterface).
+    static ComPtr Adopt(T* p) {
+        ComPtr r;
+        r.p_ = p;
+        return r;
+    }
     ComPtr& operator=(ComPtr o) noexcept {
         std::swap(p_, o.p_);
         return *this;
@@ -51,6 +57,7 @@ public:
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
+    friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.p_ == b.p_; }
 
 private:
     T* p_ = nullptr;

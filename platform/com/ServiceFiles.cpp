@@ -1,0 +1,91 @@
+#include "platform/com/ServiceFiles.h"
+
+#include "platform/com/BusNames.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace corvane::com {
+
+namespace {
+
+std::string Quoted(const std::string& word) {
+    if (word.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument("a line break cannot stand in an activation command: " + word);
+    // Inside single quotes nothing is special; a quote itself closes, is escaped and reopens.
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+    auto temp = path;
+    temp += ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write the activation file " + temp.string());
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw std::runtime_error("cannot write the activation file " + path.string());
+    }
+}
+
+std::vector<std::string> Names(const IID& appId, const std::vector<CLSID>& classes) {
+    std::vector<std::string> names{BusNameForApp(appId)};
+    for (const auto& c : classes)
+        names.push_back(BusNameForClass(c));
+    return names;
+}
+
+} // namespace
+
+std::filesystem::path ActivationFolder() {
+    std::filesystem::path base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        base = data;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local/share";
+    else
+        throw std::runtime_error(
+            "neither XDG_DATA_HOME nor HOME names a folder for activation files");
+    return base / "dbus-1" / "services";
+}
+
+std::string ActivationCommand(const std::filesystem::path& program,
+                              const std::vector<std::string>& arguments) {
+    std::string line = Quoted(program.string());
+    for (const auto& a : arguments)
+        line += " " + Quoted(a);
+    return line;
+}
+
+void WriteActivationFiles(const IID& appId, const std::vector<CLSID>& classes,
+                          const std::filesystem::path& program,
+                          const std::vector<std::string>& arguments) {
+    std::string exec = ActivationCommand(program, arguments);
+    auto folder = ActivationFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) throw std::runtime_error("cannot create the folder " + folder.string());
+    for (const auto& name : Names(appId, classes))
+        WriteFileAtomically(folder / (name + ".service"),
+                            "[D-BUS Service]\nName=" + name + "\nExec=" + exec + "\n");
+}
+
+void RemoveActivationFiles(const IID& appId, const std::vector<CLSID>& classes) {
+    auto folder = ActivationFolder();
+    for (const auto& name : Names(appId, classes)) {
+        std::error_code ec;
+        std::filesystem::remove(folder / (name + ".service"), ec);
+    }
+}
+
+} // namespace corvane::com
