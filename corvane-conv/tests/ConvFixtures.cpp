@@ -27,17 +27,7 @@ std::vector<uint8_t> makePage(int width, int height, const std::vector<PageText>
     writer.setTextColor(0);
     for (const PageText& t : texts)
         writer.text(t.x, t.y, t.text);
-    std::vector<uint8_t> bytes = writer.bytes();
-    // The writer gives the frame inclusive edges (one hundredth of a millimetre short of the page
-    // as the player measures it); the pages here are exactly width × height points.
-    auto put = [&bytes](size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<size_t>(i)] =
-                static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-    };
-    put(32, static_cast<int32_t>(std::lround(width * 2540.0 / 72)));
-    put(36, static_cast<int32_t>(std::lround(height * 2540.0 / 72)));
-    return bytes;
+    return writer.bytes();
 }
 
 std::string writePage(const fs::path& file, int width, int height,

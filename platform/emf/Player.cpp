@@ -13,15 +13,17 @@ namespace {
 
 constexpr size_t kMaxSavedDcs = 4096;
 
-// Frame width and height in 0.01 mm; the bounds stand in for an empty frame.
+// Frame width and height in 0.01 mm; the bounds stand in for an empty frame. Both rectangles are
+// inclusive, so a page 21590 units wide has a frame from 0 to 21589.
 void frameSize(const EmfHeader& h, double& left, double& top, double& width, double& height)
 {
     left = h.frame.left;
     top = h.frame.top;
-    width = double(h.frame.right) - h.frame.left;
-    height = double(h.frame.bottom) - h.frame.top;
-    if (width > 0 && height > 0)
+    if (h.frame.right > h.frame.left && h.frame.bottom > h.frame.top) {
+        width = double(h.frame.right) - h.frame.left + 1;
+        height = double(h.frame.bottom) - h.frame.top + 1;
         return;
+    }
     const DeviceScale s = DeviceScale::of(h);
     left = h.bounds.left * 100.0 / s.pxPerMmX;
     top = h.bounds.top * 100.0 / s.pxPerMmY;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -22,12 +23,25 @@ bool tooLarge(uint64_t width, uint64_t height)
     return width * height > kMaxPixels;
 }
 
+// Picture files larger than this are refused unread.
+constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t(256) << 20;
+
+// Only regular files are read: a device or a pipe named as a picture would never end.
 std::vector<unsigned char> readAll(const std::string& path)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxPictureFileBytes)
+        return {};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 struct PngReader {

@@ -212,7 +212,7 @@ TEST_F(Watermarks, PicturesOfEachFormatAreShown)
     } cases[] = {{"stamp.png", 48, 24}, {"photo.jpg", 30, 15}, {"true.bmp", 6, 3},
                  {"grey.bmp", 6, 3},    {"bits.bmp", 6, 3},    {"broken.png", 0, 0},
                  {"missing.png", 0, 0}, {"short.bmp", 0, 0},   {"broken.jpg", 0, 0},
-                 {"huge.bmp", 0, 0}};
+                 {"huge.bmp", 0, 0},    {"/dev/zero", 0, 0},   {".", 0, 0}};
     for (const Case& c : cases) {
         auto* mark = new (&doc, nullptr) CPDFWatermarkAnnotation(CRectF(0, 0, 0, 0), 0);
         mark->appearance.picturePath = u16(c.file); // relative: from the stamps storage

@@ -335,8 +335,9 @@ TEST(EmfPlayer, PageSizeFollowsTheFrame)
     EmfWriter w(816, 1056, 96); // 8.5 × 11 inches
     const Metafile m = Metafile::fromBuffer(w.bytes());
     const PageSize page = pageSize(m.header());
-    EXPECT_NEAR(page.width, 612, 1.0);
-    EXPECT_NEAR(page.height, 792, 1.0);
+    // The frame's edges are inclusive: the page is exactly the size the writer was given.
+    EXPECT_NEAR(page.width, 612, 1e-9);
+    EXPECT_NEAR(page.height, 792, 1e-9);
 }
 
 } // namespace
