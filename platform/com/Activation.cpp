@@ -3,6 +3,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/RemoteClient.h"
+#include "platform/registry/RegKey.h"
 #include "platform/text/Utf16.h"
 
 #include <map>
@@ -50,14 +51,27 @@ void RevokeInprocClass(const CLSID& clsid) {
 
 HRESULT CLSIDFromProgID(std::u16string_view progId, CLSID* clsid) {
     if (!clsid) return E_POINTER;
-    auto& t = Table();
-    std::lock_guard guard(t.lock);
-    for (const auto& [id, c] : t.classes)
-        if (!c.progId.empty() && detail::NameEquals(c.progId, progId)) {
-            *clsid = id;
-            return S_OK;
-        }
-    return CO_E_CLASSSTRING;
+    {
+        auto& t = Table();
+        std::lock_guard guard(t.lock);
+        for (const auto& [id, c] : t.classes)
+            if (!c.progId.empty() && detail::NameEquals(c.progId, progId)) {
+                *clsid = id;
+                return S_OK;
+            }
+    }
+    // Classes of other servers: HKEY_CLASSES_ROOT\<ProgID>\CLSID, as their registration wrote it.
+    std::string name = platform::toUtf8(progId);
+    if (name.empty() || name.find('\\') != std::string::npos) return CO_E_CLASSSTRING;
+    registry::RegKey key;
+    std::string text;
+    if (key.Open(registry::HKEY_CLASSES_ROOT, name + "\\CLSID") != registry::ERROR_SUCCESS ||
+        key.QueryStringValue("", text) != registry::ERROR_SUCCESS)
+        return CO_E_CLASSSTRING;
+    auto parsed = platform::Guid::parse(text);
+    if (!parsed) return CO_E_CLASSSTRING;
+    *clsid = *parsed;
+    return S_OK;
 }
 
 HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, const IID& iid,

@@ -1,7 +1,7 @@
 #pragma once
 // Creating objects by class: CoCreateInstance finds a class registered in this process first and
 // otherwise asks the class's local server over D-Bus (LocalServer.h), which D-Bus starts when it
-// is not running (ActivationFile.h). CLSIDFromProgID reads the ProgIDs registered here.
+// is not running (ServiceFiles.h).
 
 #include "platform/com/ComObject.h"
 
@@ -26,7 +26,8 @@ using ClassFactory = std::function<ComPtr<IUnknown>()>;
 void RegisterInprocClass(const CLSID& clsid, std::u16string progId, ClassFactory factory);
 void RevokeInprocClass(const CLSID& clsid);
 
-// CO_E_CLASSSTRING when no class of this process has that ProgID (letter case is ignored).
+// The class of a ProgID (letter case ignored): a class registered in this process, else the
+// registry's HKEY_CLASSES_ROOT\<ProgID>\CLSID. CO_E_CLASSSTRING when neither knows it.
 HRESULT CLSIDFromProgID(std::u16string_view progId, CLSID* clsid);
 
 // Creates an object of `clsid` and queries it for `iid`. `*out` gets the reference (cast to the

@@ -330,8 +330,15 @@ void LocalServer::Start() {
 
 void LocalServer::Run(std::optional<std::chrono::milliseconds> idleTime) {
     auto& s = *state_;
+    auto process = [&] {
+        try {
+            return s.connection->processPendingRequest();
+        } catch (const sdbus::Error& e) {
+            throw ComError(RPC_E_DISCONNECTED, "the bus connection ended: " + e.getMessage());
+        }
+    };
     while (!s.stopRequested) {
-        while (!s.stopRequested && s.connection->processPendingRequest()) {
+        while (!s.stopRequested && process()) {
         }
         if (s.stopRequested) break;
         int timeout = -1;

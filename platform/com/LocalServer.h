@@ -33,7 +33,7 @@ public:
     void Start();
     // Runs the loop on this thread until Stop(), or — with `idleTime` — until no client has held
     // an object for that long (counted from the last release, or from the start when no object
-    // was ever made).
+    // was ever made). Throws ComError(RPC_E_DISCONNECTED) when the bus goes away.
     void Run(std::optional<std::chrono::milliseconds> idleTime = {});
     // Ends Run from any thread; safe in a signal handler.
     void Stop();

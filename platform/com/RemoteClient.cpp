@@ -18,9 +18,10 @@ namespace {
 // The process's one connection for calls to servers. Calls from several threads take turns.
 class ClientBus {
 public:
+    // Never destroyed: proxies held by other static objects release through it at exit.
     static ClientBus& Get() {
-        static ClientBus bus;
-        return bus;
+        static ClientBus* bus = new ClientBus;
+        return *bus;
     }
 
     std::recursive_mutex lock;

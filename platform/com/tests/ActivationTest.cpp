@@ -4,6 +4,7 @@
 #include "platform/com/BusNames.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ServiceFiles.h"
+#include "platform/registry/RegKey.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -74,6 +75,23 @@ TEST_F(InprocClass, FailsClearly) {
     auto info = GetErrorInfo();
     ASSERT_TRUE(info);
     EXPECT_NE(info->description.find(u"out of widgets"), std::u16string::npos);
+}
+
+TEST(ProgIds, OfOtherServersAreReadFromTheRegistry) {
+    corvane::test::TempDir folder;
+    corvane::test::ScopedEnv registryDir("CORVANE_REGISTRY_DIR", folder.path().string());
+    using namespace corvane::registry;
+    RegKey key;
+    ASSERT_EQ(key.Create(HKEY_CLASSES_ROOT, "Far.Class\\CLSID"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("", test::kTestClass.toString()), ERROR_SUCCESS);
+    ASSERT_EQ(key.Create(HKEY_CLASSES_ROOT, "Broken.Class\\CLSID"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("", "not a guid"), ERROR_SUCCESS);
+
+    CLSID found;
+    EXPECT_EQ(CLSIDFromProgID(u"far.CLASS", &found), S_OK);
+    EXPECT_EQ(found, test::kTestClass);
+    for (const char16_t* bad : {u"Broken.Class", u"Missing.Class", u"", u"Far.Class\\CLSID"})
+        EXPECT_EQ(CLSIDFromProgID(bad, &found), CO_E_CLASSSTRING);
 }
 
 TEST(CoInitialize, CountsPerThread) {

@@ -5,6 +5,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/LocalServer.h"
 #include "platform/com/ServiceFiles.h"
 
 #include <cstdlib>
@@ -195,6 +196,43 @@ TEST(Remote, ObjectsOfAClientThatEndsAreReleased) {
         live = LiveObjectsInServer(keeper.get());
     }
     EXPECT_EQ(live, base);
+}
+
+TEST(LocalServer, CountsHeldObjectsAndStopsFromAnotherThread) {
+    constexpr CLSID kClass = GuidOf("{7E6D5C4B-3A29-4817-9605-F4E3D2C1B0A9}");
+    constexpr IID kApp = GuidOf("{8F7E6D5C-4B3A-4928-8716-05F4E3D2C1B0}");
+    auto factory = [] { return ComPtr<IUnknown>(new test::TestObject); };
+    LocalServer server(kApp);
+    server.RegisterClassObject(kClass, factory);
+    server.Start();
+    {
+        LocalServer second(kApp);
+        second.RegisterClassObject(kClass, factory);
+        try {
+            second.Start();
+            ADD_FAILURE() << "two servers hold one name";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Error(), CO_E_SERVER_EXEC_FAILURE);
+        }
+    }
+    std::thread loop([&] { server.Run(); });
+    {
+        ComPtr<IUnknown> a, b;
+        ASSERT_EQ(CoCreateInstance(kClass, CLSCTX_LOCAL_SERVER, &a), S_OK);
+        ASSERT_EQ(CoCreateInstance(kClass, CLSCTX_LOCAL_SERVER, &b), S_OK);
+        EXPECT_EQ(server.ObjectCount(), 2u);
+        a.reset(); // the release is answered before reset returns
+        EXPECT_EQ(server.ObjectCount(), 1u);
+    }
+    EXPECT_EQ(server.ObjectCount(), 0u);
+    server.Stop();
+    loop.join();
+    // With nothing held, an idle time already passed ends the loop at once.
+    server.Run(std::chrono::milliseconds(0));
+
+    server.Revoke();
+    ComPtr<IUnknown> late;
+    EXPECT_EQ(CoCreateInstance(kClass, CLSCTX_LOCAL_SERVER, &late), REGDB_E_CLASSNOTREG);
 }
 
 int main(int argc, char** argv) {

@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
         server.Start();
         server.Run(std::chrono::milliseconds(idleMs));
         server.Revoke();
+    } catch (const ComError& e) {
+        // The private bus of a test run ends with the run.
+        if (e.Error() == RPC_E_DISCONNECTED) return 0;
+        std::fprintf(stderr, "com_test_server: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "com_test_server: %s\n", e.what());
         return 1;
