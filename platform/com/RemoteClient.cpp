@@ -38,6 +38,22 @@ private:
     std::map<std::string, std::unique_ptr<sdbus::IProxy>> proxies_;
 };
 
+// sd-bus names a call that timed out NoReply too; its message tells the two apart.
+bool TimedOut(const sdbus::Error& e) {
+    const std::string& name = e.getName();
+    return name.find("Timeout") != std::string::npos ||
+           name.find("TimedOut") != std::string::npos ||
+           e.getMessage().find("timed out") != std::string::npos;
+}
+
+bool ServerWentAway(const sdbus::Error& e) {
+    if (TimedOut(e)) return false;
+    const std::string& name = e.getName();
+    for (const char* gone : {"ServiceUnknown", "NameHasNoOwner", "NoReply", "Disconnected"})
+        if (name.find(gone) != std::string::npos) return true;
+    return false;
+}
+
 // A failure of the bus itself, as the HRESULT a COM caller expects, with its text.
 HRESULT FromBusError(const sdbus::Error& e, const std::string& what) {
     const std::string& name = e.getName();
@@ -50,7 +66,7 @@ HRESULT FromBusError(const sdbus::Error& e, const std::string& what) {
     } else if (has("Spawn.")) {
         hr = CO_E_SERVER_EXEC_FAILURE;
         text = what + ": its server could not be started (" + e.getMessage() + ")";
-    } else if (has("Timeout") || has("TimedOut")) {
+    } else if (TimedOut(e)) {
         hr = RPC_E_TIMEOUT;
     } else if (has("NoReply") || has("NameHasNoOwner") || has("Disconnected")) {
         hr = RPC_E_DISCONNECTED;
@@ -61,6 +77,17 @@ HRESULT FromBusError(const sdbus::Error& e, const std::string& what) {
     }
     SetErrorInfo({platform::toUtf16(text), {}});
     return hr;
+}
+
+// A call to an object reaches the server process that made it (its unique bus name); when that
+// name is unknown the process has ended, and the object with it.
+HRESULT FromObjectCallError(const sdbus::Error& e) {
+    if (ServerWentAway(e)) {
+        SetErrorInfo(
+            {platform::toUtf16("the server of the object went away (" + e.getMessage() + ")"), {}});
+        return RPC_E_DISCONNECTED;
+    }
+    return FromBusError(e, "the call to another process failed");
 }
 
 HRESULT WithText(HRESULT hr, const std::vector<uint16_t>& text) {
@@ -89,7 +116,7 @@ public:
                 .storeResultsTo(hr, *id);
             return hr;
         } catch (const sdbus::Error& e) {
-            return FromBusError(e, "the call to another process failed");
+            return FromObjectCallError(e);
         }
     }
 
@@ -121,7 +148,7 @@ public:
             if (returned.size() == args.size()) args = std::move(returned);
             if (result) *result = std::move(value);
         } catch (const sdbus::Error& e) {
-            return FromBusError(e, "the call to another process failed");
+            return FromObjectCallError(e);
         } catch (const ComError& e) {
             SetErrorInfo({platform::toUtf16(e.Description()), {}});
             return e.Error();
@@ -145,7 +172,7 @@ public:
                     .withArguments(id_, iid.toString())
                     .storeResultsTo(hr);
             } catch (const sdbus::Error& e) {
-                return FromBusError(e, "the call to another process failed");
+                return FromObjectCallError(e);
             }
         }
         if (Failed(hr)) return hr;
@@ -181,7 +208,9 @@ HRESULT CreateRemoteInstance(const CLSID& clsid, const IID& iid, void** out) {
     std::string what = "creating an object of class " + clsid.toString();
     auto& bus = ClientBus::Get();
     ComPtr<IUnknown> object;
-    {
+    // A server that has just decided to end (its last client left) may still hold the name when
+    // the call arrives and end without answering; asked again, the bus starts a new one.
+    for (int attempt = 1; !object; ++attempt) {
         std::lock_guard guard(bus.lock);
         try {
             auto& proxy = bus.ProxyFor(BusNameForClass(clsid));
@@ -195,7 +224,8 @@ HRESULT CreateRemoteInstance(const CLSID& clsid, const IID& iid, void** out) {
             if (Failed(hr)) return WithText(hr, text);
             object = ComPtr<IUnknown>(new RemoteObject(reply.getSender(), id));
         } catch (const sdbus::Error& e) {
-            return FromBusError(e, what);
+            bool ended = !TimedOut(e) && e.getName().find("NoReply") != std::string::npos;
+            if (!ended || attempt == 2) return FromBusError(e, what);
         } catch (const ComError& e) {
             SetErrorInfo({platform::toUtf16(e.Description()), {}});
             return e.Error();

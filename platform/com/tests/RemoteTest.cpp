@@ -4,6 +4,7 @@
 #include "TestClass.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
+#include "platform/com/BusNames.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/LocalServer.h"
 #include "platform/com/ServiceFiles.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -196,6 +198,85 @@ TEST(Remote, ObjectsOfAClientThatEndsAreReleased) {
         live = LiveObjectsInServer(keeper.get());
     }
     EXPECT_EQ(live, base);
+}
+
+TEST(Remote, AServerThatEndedLeavesItsProxiesDisconnectedAndANewOneStarts) {
+    auto old = CreateRemote();
+    int oldServer = GetProperty(old.get(), u"ProcessId").ToI4();
+    CallMethod(old.get(), u"QuitServer");
+    try {
+        CallMethod(old.get(), u"Echo", {u"anyone?"});
+        ADD_FAILURE() << "the object outlived its server";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Error(), RPC_E_DISCONNECTED) << e.what();
+    }
+    auto fresh = CreateRemote();
+    EXPECT_NE(GetProperty(fresh.get(), u"ProcessId").ToI4(), oldServer);
+    EXPECT_EQ(CallMethod(fresh.get(), u"Echo", {u"new"}).bstr(), u"new");
+    old.reset(); // releasing through a server that is gone is quiet
+}
+
+// Requests no proxy would send, straight on the bus: each is refused and the server serves on.
+TEST(Remote, MalformedRequestsAreRefusedAndTheServerServesOn) {
+    using Wire = sdbus::Struct<uint16_t, sdbus::Variant>;
+    auto connection = sdbus::createSessionBusConnection();
+    auto proxy = sdbus::createProxy(*connection, BusNameForClass(test::kTestClass), kComObjectPath);
+    auto create = [&](const std::string& clsid, const std::string& iid) {
+        HRESULT hr;
+        std::vector<uint16_t> text;
+        uint64_t id;
+        proxy->callMethod("CreateInstance")
+            .onInterface(kComInterface)
+            .withArguments(clsid, iid)
+            .storeResultsTo(hr, text, id);
+        return std::pair(hr, id);
+    };
+    auto invoke = [&](sdbus::IProxy& through, uint64_t id, std::vector<Wire> args) {
+        HRESULT hr;
+        std::vector<uint16_t> text;
+        Wire result;
+        std::vector<Wire> out;
+        through.callMethod("Invoke")
+            .onInterface(kComInterface)
+            .withArguments(id, DISPID(test::kEcho), uint16_t(DISPATCH_METHOD), args)
+            .storeResultsTo(hr, text, result, out);
+        return hr;
+    };
+    EXPECT_EQ(create("nonsense", IDispatch::kIid.toString()).first, E_INVALIDARG);
+    EXPECT_EQ(create(test::kUnservedClass.toString(), IDispatch::kIid.toString()).first,
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(create(test::kTestClass.toString(), test::IOtherInterface::kIid.toString()).first,
+              E_NOINTERFACE);
+    auto [hr, id] = create(test::kTestClass.toString(), IUnknown::kIid.toString());
+    ASSERT_EQ(hr, S_OK);
+
+    const std::vector<Wire> badArgs[] = {
+        {Wire(uint16_t(999), sdbus::Variant(int32_t(1)))},           // unknown type
+        {Wire(uint16_t(VT_BSTR), sdbus::Variant(int32_t(1)))},       // text that is a number
+        {Wire(uint16_t(VT_I2), sdbus::Variant(std::string("x")))},   // number that is text
+        {Wire(uint16_t(VT_DISPATCH), sdbus::Variant(uint64_t(id)))}, // an object from the client
+    };
+    for (const auto& args : badArgs) {
+        HRESULT got = invoke(*proxy, id, args);
+        EXPECT_TRUE(got == DISP_E_BADVARTYPE || got == DISP_E_TYPEMISMATCH) << std::hex << got;
+    }
+    EXPECT_EQ(invoke(*proxy, id + 1000, {}), RPC_E_DISCONNECTED) << "an object nobody holds";
+    // Another client cannot reach this client's object.
+    auto stranger = sdbus::createSessionBusConnection();
+    auto strangerProxy =
+        sdbus::createProxy(*stranger, BusNameForClass(test::kTestClass), kComObjectPath);
+    EXPECT_EQ(invoke(*strangerProxy, id,
+                     {Wire(uint16_t(VT_BSTR), sdbus::Variant(std::vector<uint16_t>{'x'}))}),
+              RPC_E_DISCONNECTED);
+    // A message of the wrong shape is answered with the bus's error.
+    EXPECT_THROW(
+        proxy->callMethod("Invoke").onInterface(kComInterface).withArguments(std::string("x")),
+        sdbus::Error);
+
+    EXPECT_EQ(invoke(*proxy, id,
+                     {Wire(uint16_t(VT_BSTR), sdbus::Variant(std::vector<uint16_t>{'o', 'k'}))}),
+              S_OK);
+    proxy->callMethod("Release").onInterface(kComInterface).withArguments(id);
 }
 
 TEST(LocalServer, CountsHeldObjectsAndStopsFromAnotherThread) {

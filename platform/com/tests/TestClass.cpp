@@ -8,6 +8,7 @@
 namespace corvane::com::test {
 
 std::atomic<int> TestObject::live{0};
+std::function<void()> TestObject::onQuit;
 
 std::span<const DispatchMember<TestObject>> TestObject::Members() {
     using A = DispatchArgs;
@@ -69,6 +70,11 @@ std::span<const DispatchMember<TestObject>> TestObject::Members() {
          }},
         {kThrowStd, u"ThrowStd", DISPATCH_METHOD, 0,
          [](TestObject&, A&, Variant&) -> HRESULT { throw std::runtime_error("plain failure"); }},
+        {kQuitServer, u"QuitServer", DISPATCH_METHOD, 0,
+         [](TestObject&, A&, Variant&) {
+             if (onQuit) onQuit();
+             return S_OK;
+         }},
     };
     return members;
 }

@@ -6,6 +6,7 @@
 #include "platform/com/DispatchProxy.h"
 
 #include <atomic>
+#include <functional>
 #include <span>
 
 namespace corvane::com::test {
@@ -43,6 +44,7 @@ enum TestMember : DISPID {
     kProcessId,
     kEchoVariant,
     kThrowStd,
+    kQuitServer,
 };
 
 class TestObject : public DispatchObject<TestObject, ITestObject> {
@@ -55,6 +57,8 @@ public:
 
     // Instances alive in this process.
     static std::atomic<int> live;
+    // What QuitServer does: the test server ends its loop; elsewhere nothing.
+    static std::function<void()> onQuit;
 
 protected:
     ~TestObject() override { --live; }

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         LocalServer server(test::kTestAppId);
         server.RegisterClassObject(test::kTestClass,
                                    [] { return ComPtr<IUnknown>(new test::TestObject); });
+        test::TestObject::onQuit = [&server] { server.Stop(); };
         server.Start();
         server.Run(std::chrono::milliseconds(idleMs));
         server.Revoke();
