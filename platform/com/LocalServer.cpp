@@ -95,6 +95,7 @@ struct LocalServer::State {
     }
 
     void Register();
+    void Answer(sdbus::MethodCall& call, void (State::*handler)(sdbus::MethodCall&));
     void CreateInstance(sdbus::MethodCall& call);
     void QueryInterfaceCall(sdbus::MethodCall& call);
     void GetIDsOfNames(sdbus::MethodCall& call);
@@ -257,20 +258,26 @@ void LocalServer::State::Release(sdbus::MethodCall& call) {
     reply.send();
 }
 
+void LocalServer::State::Answer(sdbus::MethodCall& call,
+                                void (State::*handler)(sdbus::MethodCall&)) {
+    lastActivity = Clock::now();
+    try {
+        (this->*handler)(call);
+    } catch (const sdbus::Error& e) {
+        // A message of the wrong shape: answer with the bus's error.
+        call.createErrorReply(e).send();
+    } catch (const std::exception& e) {
+        // Nothing may escape into the bus library; the caller learns of the failure.
+        call.createErrorReply(sdbus::Error("org.corvane.Com.Error.Failed", e.what())).send();
+    }
+}
+
 void LocalServer::State::Register() {
     object = sdbus::createObject(*connection, kComObjectPath);
     auto add = [&](const char* name, const char* in, const char* out,
                    void (State::*handler)(sdbus::MethodCall&)) {
         object->registerMethod(kComInterface, name, in, out,
-                               [this, handler](sdbus::MethodCall call) {
-                                   lastActivity = Clock::now();
-                                   try {
-                                       (this->*handler)(call);
-                                   } catch (const sdbus::Error& e) {
-                                       // A message of the wrong shape: answer with the bus's error.
-                                       call.createErrorReply(e).send();
-                                   }
-                               });
+                               [this, handler](sdbus::MethodCall call) { Answer(call, handler); });
     };
     add("CreateInstance", "ss", "iaqt", &State::CreateInstance);
     add("QueryInterface", "ts", "i", &State::QueryInterfaceCall);
