@@ -1,0 +1,298 @@
+#include "corvane-serv/ServiceModule.h"
+
+#include "corvane-serv/ServerRegistration.h"
+#include "platform/com/ComError.h"
+#include "platform/com/LocalServer.h"
+#include "platform/com/ServiceFiles.h"
+#include "platform/service/ControlHandler.h"
+#include "platform/service/ServiceStatus.h"
+#include "shared/data/ApplicationPaths.h"
+#include "shared/data/InterfaceTexts.h"
+#include "shared/preferences/Preferences.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace corvane::serv {
+namespace {
+
+using service::EVENTLOG_ERROR_TYPE;
+using service::EVENTLOG_INFORMATION_TYPE;
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return text;
+}
+
+std::vector<com::CLSID> servedClsids() {
+    std::vector<com::CLSID> clsids;
+    for (const auto& c : kServedClasses)
+        clsids.push_back(c.clsid);
+    return clsids;
+}
+
+com::HRESULT resultOf(const std::exception& e) {
+    if (const auto* com = dynamic_cast<const com::ComError*>(&e)) return com->Error();
+    return com::E_FAIL;
+}
+
+} // namespace
+
+Switch ParseSwitch(const std::vector<std::string>& arguments) {
+    for (const auto& argument : arguments) {
+        if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) continue;
+        const auto word = lowerAscii(argument.substr(1));
+        if (word == "unregserver") return Switch::UnregServer;
+        if (word == "regserver" || word == "service") return Switch::RegServer;
+    }
+    return Switch::None;
+}
+
+std::string ServiceNameFromInterfaceTexts(const ApplicationPaths& paths) {
+    std::string name;
+    try {
+        const Preferences preferences(paths);
+        name = InterfaceTexts(preferences.GetLocalizationPath()).Lookup(kServiceCaptionPath);
+    } catch (const std::exception&) {
+        // Unreadable preferences: no texts, so the built-in name.
+    }
+    return name.empty() ? kBuiltInServiceName : name;
+}
+
+int ExitStatusFor(com::HRESULT hr) {
+    if (com::Succeeded(hr)) return 0;
+    const int low = static_cast<int>(static_cast<uint32_t>(hr) & 0xFF);
+    return low ? low : 1;
+}
+
+ServiceModule::ServiceModule(std::filesystem::path executable, std::string serviceName)
+    : executable_(std::move(executable)), serviceName_(std::move(serviceName)),
+      log_(serviceName_, true) {}
+
+com::HRESULT ServiceModule::Main(const std::vector<std::string>& arguments,
+                                 const ApplicationPaths& paths, const HostFactory& makeHost) {
+    switch (ParseSwitch(arguments)) {
+    case Switch::RegServer:
+        serviceName_ = ServiceNameFromInterfaceTexts(paths);
+        return RegisterServer();
+    case Switch::UnregServer:
+        serviceName_ = ServiceNameFromInterfaceTexts(paths);
+        return UnregisterServer();
+    case Switch::None:
+        break;
+    }
+    return Run(makeHost);
+}
+
+void ServiceModule::Message(const std::string& text) const {
+    std::fprintf(stderr, "%s: %s\n", serviceName_.c_str(), text.c_str());
+}
+
+bool ServiceModule::Uninstall() {
+    if (!manager_.IsOpen()) {
+        Message("Could not open Service Manager");
+        return false;
+    }
+    if (!manager_.Exists(serviceName_)) return true;
+    const auto stopped = manager_.Stop(serviceName_);
+    if (stopped != service::ERROR_SUCCESS && stopped != service::ERROR_SERVICE_NOT_ACTIVE) {
+        Message("Could not stop service");
+        return false;
+    }
+    if (manager_.Delete(serviceName_) != service::ERROR_SUCCESS) {
+        Message("Could not delete service");
+        return false;
+    }
+    return true;
+}
+
+bool ServiceModule::Install() {
+    if (!manager_.IsOpen()) {
+        Message("Could not open Service Manager");
+        return false;
+    }
+    if (manager_.Exists(serviceName_)) return true;
+    if (manager_.Create({serviceName_, serviceName_, executable_, {}}) != service::ERROR_SUCCESS) {
+        Message("Could not start service");
+        return false;
+    }
+    return true;
+}
+
+com::HRESULT ServiceModule::RegisterServer() {
+    if (!Uninstall()) return com::E_FAIL;
+    if (const auto hr = RegisterAppId(serviceName_); com::Failed(hr)) return hr;
+    if (!Install()) return com::E_FAIL;
+    if (const auto hr = RegisterClasses(executable_); com::Failed(hr)) return hr;
+    try {
+        com::WriteActivationFiles(kAppId, servedClsids(), executable_);
+    } catch (const std::exception& e) {
+        Message(e.what());
+        return com::E_FAIL;
+    }
+    return com::S_OK;
+}
+
+com::HRESULT ServiceModule::UnregisterServer() {
+    com::HRESULT result = UnregisterClasses();
+    const bool uninstalled = Uninstall();
+    if (const auto hr = UnregisterAppId(); com::Succeeded(result)) result = hr;
+    try {
+        com::RemoveActivationFiles(kAppId, servedClsids());
+    } catch (const std::exception& e) {
+        Message(e.what());
+        if (com::Succeeded(result)) result = com::E_FAIL;
+    }
+    if (!uninstalled && com::Succeeded(result)) result = com::E_FAIL;
+    return result;
+}
+
+com::HRESULT ServiceModule::Run(const HostFactory& makeHost) {
+    // The registration is read before the job manager starts, so a process that is to end on an
+    // unreadable registration never starts converting.
+    bool runAsService = false;
+    if (const auto hr = ReadRunAsService(runAsService); com::Failed(hr)) {
+        log_.Report(EVENTLOG_ERROR_TYPE, "The server's registration (AppID) cannot be read");
+        return hr;
+    }
+    log_.SetConsole(!runAsService);
+    std::unique_ptr<ServiceHost> host;
+    try {
+        host = makeHost(log_);
+        host->Start();
+    } catch (const std::exception& e) {
+        log_.Report(EVENTLOG_ERROR_TYPE,
+                    std::string("The job manager could not start: ") + e.what());
+        return com::E_FAIL;
+    }
+    host_ = host.get();
+    const auto hr = runAsService ? ServiceMain(*host) : RunLocalServer(*host);
+    host_ = nullptr;
+    return hr;
+}
+
+com::HRESULT ServiceModule::ServiceMain(ServiceHost& host) {
+    std::unique_ptr<service::ControlHandlerThread> handler;
+    try {
+        handler = std::make_unique<service::ControlHandlerThread>(
+            [this](uint32_t control) { Handler(control); });
+    } catch (const std::exception&) {
+        log_.Report(EVENTLOG_INFORMATION_TYPE, "Handler not installed");
+        host.Stop();
+        return com::E_FAIL;
+    }
+    service::reportServiceStatus(service::SERVICE_START_PENDING);
+    std::unique_ptr<com::LocalServer> server;
+    com::HRESULT result = com::S_OK;
+    try {
+        server = std::make_unique<com::LocalServer>(kAppId);
+        host.RegisterClassObjects(*server);
+        server->Start();
+    } catch (const std::exception& e) {
+        log_.Report(EVENTLOG_ERROR_TYPE, std::string("The classes cannot be served: ") + e.what());
+        result = resultOf(e);
+        StopSequence();
+        server.reset();
+    }
+    if (server) {
+        log_.Report(EVENTLOG_INFORMATION_TYPE, "Service started");
+        service::reportServiceStatus(service::SERVICE_RUNNING);
+        bool run = false;
+        {
+            std::lock_guard lock(serverLock_);
+            run = !loopEnded_;
+            if (run) server_ = server.get();
+        }
+        if (run) server->Run();
+        {
+            std::lock_guard lock(serverLock_);
+            server_ = nullptr;
+        }
+        server->Revoke();
+    }
+    // The stop sequence runs on the handler's thread; it has ended the loop as its last step.
+    handler.reset();
+    service::reportServiceStatus(service::SERVICE_STOPPED);
+    log_.Report(EVENTLOG_INFORMATION_TYPE, "Service stopped");
+    return result;
+}
+
+void ServiceModule::Handler(uint32_t control) {
+    switch (control) {
+    case service::SERVICE_CONTROL_STOP:
+        StopSequence();
+        break;
+    case service::SERVICE_CONTROL_PAUSE:
+    case service::SERVICE_CONTROL_CONTINUE:
+    case service::SERVICE_CONTROL_INTERROGATE:
+    case service::SERVICE_CONTROL_SHUTDOWN:
+        break;
+    default:
+        log_.Report(EVENTLOG_INFORMATION_TYPE, "Bad service request");
+    }
+}
+
+void ServiceModule::StopSequence() {
+    if (stopping_.exchange(true)) return;
+    try {
+        host_->Stop();
+    } catch (const std::exception& e) {
+        log_.Report(EVENTLOG_ERROR_TYPE,
+                    std::string("The job manager did not stop cleanly: ") + e.what());
+    }
+    service::reportServiceStatus(service::SERVICE_STOP_PENDING);
+    EndServerLoop();
+}
+
+void ServiceModule::EndServerLoop() {
+    std::lock_guard lock(serverLock_);
+    loopEnded_ = true;
+    if (server_) server_->Stop();
+}
+
+com::HRESULT ServiceModule::RunLocalServer(ServiceHost& host) {
+    // SIGTERM ends a local server too, through the same stop as its idle end, so that nothing
+    // the host keeps in memory (the preferences) is lost.
+    std::unique_ptr<service::ControlHandlerThread> handler;
+    try {
+        handler = std::make_unique<service::ControlHandlerThread>([this](uint32_t control) {
+            if (control == service::SERVICE_CONTROL_STOP) EndServerLoop();
+        });
+    } catch (const std::exception&) {
+        // Without it SIGTERM stays blocked; the server still ends after its last client.
+    }
+    com::HRESULT result = com::S_OK;
+    try {
+        com::LocalServer server(kAppId);
+        host.RegisterClassObjects(server);
+        server.Start();
+        bool run = false;
+        {
+            std::lock_guard lock(serverLock_);
+            run = !loopEnded_;
+            if (run) server_ = &server;
+        }
+        if (run) server.Run(kDelayedShutdown);
+        {
+            std::lock_guard lock(serverLock_);
+            server_ = nullptr;
+        }
+        // The job manager stops before the names are given up: a call that arrives meanwhile
+        // fails (not ready) instead of starting a second server beside a worker still running.
+        host.Stop();
+        server.Revoke();
+    } catch (const std::exception& e) {
+        log_.Report(EVENTLOG_ERROR_TYPE, std::string("The classes cannot be served: ") + e.what());
+        host.Stop();
+        result = resultOf(e);
+    }
+    handler.reset();
+    std::this_thread::sleep_for(kShutdownPause);
+    return result;
+}
+
+} // namespace corvane::serv

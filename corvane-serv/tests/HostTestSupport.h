@@ -1,0 +1,47 @@
+#pragma once
+// An installation of corvane-serv in a temporary folder for the process tests: the executable
+// copied beside a data.dat, the installed data under a private application-data folder, and
+// private registry, unit, activation, runtime and spool folders. Each started process gets these
+// in its environment and nothing of the caller's real ones.
+
+#include "support/TempDir.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace corvane::serv::testing {
+
+class HostInstallation {
+public:
+    HostInstallation();
+
+    const std::filesystem::path& Root() const { return dir_.path(); }
+    std::filesystem::path Executable() const { return dir_ / "bin/corvane-serv"; }
+    std::filesystem::path UnitFolder() const { return dir_ / "config/systemd/user"; }
+    std::filesystem::path ActivationFolder() const { return dir_ / "share/dbus-1/services"; }
+    std::filesystem::path EventLogFile() const { return dir_ / "events.log"; }
+    std::filesystem::path DataFolder() const { return dir_ / "common/Corvane/Data"; }
+    // Sets the interface text "MainSettings\Service\Caption" (as a plain interface.xml).
+    void SetServiceCaption(const std::string& caption);
+
+    // The environment variables (NAME=value) a started process gets.
+    std::vector<std::string> Environment() const;
+    // Points this process at the same folders (for reading what a child wrote).
+    void ApplyToThisProcess();
+
+    // Starts the executable with `arguments`; its standard error goes to the file "stderr.txt".
+    pid_t Start(const std::vector<std::string>& arguments,
+                const std::vector<std::string>& extraEnvironment = {}) const;
+    // Runs the executable and waits: its exit status, or -1 when it did not exit normally.
+    int Run(const std::vector<std::string>& arguments) const;
+    std::string StandardError() const;
+
+private:
+    corvane::test::TempDir dir_;
+};
+
+// Waits for the process to end: its exit status, or -1 when it did not exit normally.
+int WaitForExit(pid_t pid);
+
+} // namespace corvane::serv::testing
