@@ -1,5 +1,7 @@
 #include "corvane-serv/ServiceLog.h"
 
+#include "platform/service/EventLog.h"
+
 #include <cstdio>
 
 namespace corvane::serv {
@@ -9,6 +11,15 @@ void LogToStandardError(LogLevel level, const std::string& message) {
                        : level == LogLevel::Warning ? "warning"
                                                     : "information";
     std::fprintf(stderr, "corvane-serv: %s: %s\n", name, message.c_str());
+}
+
+ServiceLog ToEventLog(const service::EventLog& log) {
+    return [&log](LogLevel level, const std::string& message) {
+        log.Report(level == LogLevel::Error     ? service::EVENTLOG_ERROR_TYPE
+                   : level == LogLevel::Warning ? service::EVENTLOG_WARNING_TYPE
+                                                : service::EVENTLOG_INFORMATION_TYPE,
+                   message);
+    };
 }
 
 } // namespace corvane::serv

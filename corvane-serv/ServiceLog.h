@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace corvane::service {
+class EventLog;
+}
+
 namespace corvane::serv {
 
 enum class LogLevel { Information, Warning, Error };
@@ -14,5 +18,9 @@ using ServiceLog = std::function<void(LogLevel, const std::string&)>;
 
 // Writes "corvane-serv: <level>: <message>" to standard error.
 void LogToStandardError(LogLevel level, const std::string& message);
+
+// Reports each message to `log` (the journal) with the event type of its level; `log` must
+// outlive the returned sink.
+ServiceLog ToEventLog(const service::EventLog& log);
 
 } // namespace corvane::serv

@@ -6,6 +6,7 @@
 
 #include "corvane-conv/tests/ConvFixtures.h"
 #include "outside/vesk/VeskJobManager.h"
+#include "platform/service/EventLog.h"
 #include "platform/text/Utf16.h"
 #include "support/TempDir.h"
 
@@ -289,6 +290,26 @@ TEST_F(JobManagerTest, AWorkerEndedByAnErrorIsReportedAndStartedAgain) {
     EXPECT_TRUE(fixture.log.Contains("The conversion worker ended on an error: Can\xE2\x80\x99t get "
                                      "Vesk JobManager interface"));
     EXPECT_TRUE(fixture.log.Contains("starts again"));
+}
+
+TEST_F(JobManagerTest, AFailedConversionReachesTheEventLogWithItsOutputPath) {
+    const std::string logFile = fixture.Path("events.log").string();
+    test::ScopedEnv events(service::kEventLogFileVariable, logFile);
+    const service::EventLog eventLog("corvane-serv", false);
+    ServiceOptions options = fixture.DefaultOptions();
+    options.log = ToEventLog(eventLog);
+    Started(std::move(options));
+    const std::u16string notAMetaJob =
+        platform::toUtf16("<Other><PDF Path=\"" + fixture.Output("lost.pdf") + "\"/></Other>");
+    ASSERT_EQ(fixture.DocManager().AddMetaJob(platform::toUtf16(kG1), notAMetaJob), com::S_OK);
+    const std::string id = fixture.Print({Marker(kG1)});
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id); }));
+    fixture.Service().Stop();
+    const std::string logged = test::readFile(logFile);
+    EXPECT_NE(logged.find("corvane-serv: The conversion of meta-job " + kG1 + " to \"" +
+                          fixture.Output("lost.pdf") + "\" failed"),
+              std::string::npos)
+        << logged;
 }
 
 TEST(Thread, RunTwiceAndStop) {
