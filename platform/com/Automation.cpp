@@ -37,6 +37,20 @@ Variant CallMethod(IDispatch* object, std::u16string_view name, std::vector<Vari
     return InvokeRef(object, GetDispId(object, name), DISPATCH_METHOD, args);
 }
 
+Variant CallMethod(IDispatch* object, std::u16string_view name, std::vector<Variant> args,
+                   std::vector<NamedArg> named) {
+    DISPID id = GetDispId(object, name);
+    std::vector<std::u16string> names;
+    for (auto& n : named) {
+        names.push_back(std::move(n.name));
+        args.push_back(std::move(n.value));
+    }
+    Variant result;
+    ClearErrorInfo();
+    RaiseWithErrorInfo(object->InvokeNamed(id, DISPATCH_METHOD, args, names, &result));
+    return result;
+}
+
 Variant CallMethodRef(IDispatch* object, std::u16string_view name, std::vector<Variant>& args) {
     return InvokeRef(object, GetDispId(object, name), DISPATCH_METHOD, args);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/text/Utf16.h"
 
+#include <algorithm>
+
 namespace corvane::com {
 
 namespace {
@@ -30,7 +32,43 @@ bool DispatchArgs::Bool(size_t i) const {
     return Converted(i, (*this)[i], [](const Variant& v) { return v.ToBool(); });
 }
 
+bool DispatchArgs::IsMissing(size_t i) const {
+    const Variant& v = (*this)[i];
+    return v.vt() == VT_ERROR && v.integral() == DISP_E_PARAMNOTFOUND;
+}
+
 namespace detail {
+
+HRESULT ArrangeArguments(const std::vector<Variant>& args, const std::vector<std::u16string>& names,
+                         const std::vector<std::u16string_view>& params, int argCount, int required,
+                         std::vector<Variant>& arranged, std::vector<size_t>& positionOf) {
+    if (names.size() > args.size()) return E_INVALIDARG;
+    size_t positional = args.size() - names.size();
+    size_t most = argCount < 0 ? args.size() : static_cast<size_t>(argCount);
+    size_t least = required < 0 ? most : std::min(most, static_cast<size_t>(required));
+    if (positional > most) return DISP_E_BADPARAMCOUNT;
+    arranged.assign(most, Variant::Error(DISP_E_PARAMNOTFOUND));
+    std::vector<bool> given(most, false);
+    positionOf.assign(args.size(), 0);
+    for (size_t i = 0; i < positional; ++i) {
+        arranged[i] = args[i];
+        given[i] = true;
+        positionOf[i] = i;
+    }
+    for (size_t n = 0; n < names.size(); ++n) {
+        size_t at = most;
+        for (size_t p = 0; p < params.size() && p < most; ++p)
+            if (NameEquals(params[p], names[n])) at = p;
+        // An unknown name, or a parameter given twice.
+        if (at == most || given[at]) return DISP_E_PARAMNOTFOUND;
+        arranged[at] = args[positional + n];
+        given[at] = true;
+        positionOf[positional + n] = at;
+    }
+    for (size_t i = 0; i < least; ++i)
+        if (!given[i]) return names.empty() ? DISP_E_BADPARAMCOUNT : DISP_E_PARAMNOTOPTIONAL;
+    return S_OK;
+}
 
 bool NameEquals(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;

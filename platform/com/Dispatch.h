@@ -41,6 +41,8 @@ public:
     uint32_t UI4(size_t i) const;
     double R8(size_t i) const;
     bool Bool(size_t i) const;
+    // Whether optional argument `i` was left out (VT_ERROR holding DISP_E_PARAMNOTFOUND).
+    bool IsMissing(size_t i) const;
     // Writes a by-reference (out) argument back to the caller.
     void SetOut(size_t i, Variant value) { values_.at(i) = std::move(value); }
 
@@ -52,12 +54,22 @@ template <class Self> struct DispatchMember {
     DISPID id;
     std::u16string_view name;
     uint16_t kinds; // the DISPATCH_ flags this entry serves
-    int argCount;   // -1: any count
+    int argCount;   // the most arguments it takes; -1: any count
     HRESULT (*call)(Self& self, DispatchArgs& args, Variant& result);
+    // Parameter names, for arguments passed by name (compared without regard to letter case).
+    std::vector<std::u16string_view> params = {};
+    // How many leading arguments must be given; -1: all of argCount. An optional argument not
+    // given reaches the handler as missing (DispatchArgs::IsMissing), as automation passes it.
+    int required = -1;
 };
 
 namespace detail {
 bool NameEquals(std::u16string_view a, std::u16string_view b);
+// Places named arguments at their parameters' positions and fills optional ones left out as
+// missing. `positionOf[i]` tells where args[i] went, to write by-reference values back.
+HRESULT ArrangeArguments(const std::vector<Variant>& args, const std::vector<std::u16string>& names,
+                         const std::vector<std::u16string_view>& params, int argCount, int required,
+                         std::vector<Variant>& arranged, std::vector<size_t>& positionOf);
 // Runs `body`, turning exceptions into an HRESULT with error info.
 template <class F> HRESULT GuardCall(F&& body);
 HRESULT FailWithText(HRESULT hr, const char* utf8Text);
@@ -92,6 +104,10 @@ public:
     }
     HRESULT Invoke(DISPID id, uint16_t flags, std::vector<Variant>& args,
                    Variant* result) override {
+        return InvokeNamed(id, flags, args, {}, result);
+    }
+    HRESULT InvokeNamed(DISPID id, uint16_t flags, std::vector<Variant>& args,
+                        const std::vector<std::u16string>& names, Variant* result) override {
         const DispatchMember<Self>* found = nullptr;
         for (const auto& m : Self::Members()) {
             if (m.id != id) continue;
@@ -103,15 +119,22 @@ public:
             }
         }
         if (!found) return DISP_E_MEMBERNOTFOUND;
-        if (found->argCount >= 0 && static_cast<size_t>(found->argCount) != args.size())
-            return DISP_E_BADPARAMCOUNT;
+        std::vector<Variant> arranged;
+        std::vector<size_t> positionOf;
+        HRESULT hr = detail::ArrangeArguments(args, names, found->params, found->argCount,
+                                              found->required, arranged, positionOf);
+        if (Failed(hr)) return hr;
         ClearErrorInfo();
         Variant ignored;
         Variant& out = result ? *result : ignored;
         out = Variant();
-        DispatchArgs wrapped(args);
-        return detail::GuardCall(
-            [&] { return found->call(static_cast<Self&>(*this), wrapped, out); });
+        DispatchArgs wrapped(arranged);
+        hr =
+            detail::GuardCall([&] { return found->call(static_cast<Self&>(*this), wrapped, out); });
+        // By-reference values go back to where the caller put them.
+        for (size_t i = 0; i < args.size(); ++i)
+            args[i] = std::move(arranged[positionOf[i]]);
+        return hr;
     }
 };
 

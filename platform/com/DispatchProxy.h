@@ -32,6 +32,10 @@ public:
                    Variant* result) override {
         return inner_->Invoke(id, flags, args, result);
     }
+    HRESULT InvokeNamed(DISPID id, uint16_t flags, std::vector<Variant>& args,
+                        const std::vector<std::u16string>& names, Variant* result) override {
+        return inner_->InvokeNamed(id, flags, args, names, result);
+    }
 
 protected:
     // A method call by DISPID; the error text of a failure stays in the thread's error info.

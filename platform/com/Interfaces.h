@@ -8,6 +8,7 @@
 #include "platform/guid/Guid.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,14 @@ public:
     // thread's error info (ErrorInfo.h).
     virtual HRESULT Invoke(DISPID id, uint16_t flags, std::vector<Variant>& args,
                            Variant* result) = 0;
+    // As Invoke, with the last `names.size()` entries of `args` passed by parameter name
+    // (names[i] names args[args.size() - names.size() + i]). Objects that take no named
+    // arguments answer DISP_E_NONAMEDARGS when there are any.
+    virtual HRESULT InvokeNamed(DISPID id, uint16_t flags, std::vector<Variant>& args,
+                                const std::vector<std::u16string>& names, Variant* result) {
+        if (names.empty()) return Invoke(id, flags, args, result);
+        return DISP_E_NONAMEDARGS;
+    }
 };
 
 } // namespace corvane::com

@@ -205,7 +205,12 @@ void LocalServer::State::Invoke(sdbus::MethodCall& call) {
     DISPID dispid;
     uint16_t flags;
     std::vector<WireVariant> wireArgs;
+    std::vector<std::vector<uint16_t>> wireNames;
     call >> id >> dispid >> flags >> wireArgs;
+    if (call.getMemberName() == "InvokeNamed") call >> wireNames;
+    std::vector<std::u16string> names;
+    for (const auto& n : wireNames)
+        names.push_back(detail::FromUnits(n));
     std::string caller = call.getSender();
     HRESULT hr = S_OK;
     std::vector<uint16_t> text;
@@ -224,7 +229,9 @@ void LocalServer::State::Invoke(sdbus::MethodCall& call) {
             args = detail::FromWire(wireArgs, importObject);
             ComPtr<IDispatch> target = held->dispatch; // the call may release the entry
             ClearErrorInfo();
-            hr = target->Invoke(dispid, flags, args, &result);
+            hr = names.size() > args.size()
+                     ? E_INVALIDARG
+                     : target->InvokeNamed(dispid, flags, args, names, &result);
             text = TakeErrorText(hr);
         } catch (const ComError& e) {
             hr = e.Error();
@@ -283,6 +290,7 @@ void LocalServer::State::Register() {
     add("QueryInterface", "ts", "i", &State::QueryInterfaceCall);
     add("GetIDsOfNames", "taq", "ii", &State::GetIDsOfNames);
     add("Invoke", "tiqa(qv)", "iaq(qv)a(qv)", &State::Invoke);
+    add("InvokeNamed", "tiqa(qv)aaq", "iaq(qv)a(qv)", &State::Invoke);
     add("Release", "t", "", &State::Release);
     object->finishRegistration();
 

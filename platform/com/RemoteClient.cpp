@@ -122,6 +122,11 @@ public:
 
     HRESULT Invoke(DISPID id, uint16_t flags, std::vector<Variant>& args,
                    Variant* result) override {
+        return InvokeNamed(id, flags, args, {}, result);
+    }
+
+    HRESULT InvokeNamed(DISPID id, uint16_t flags, std::vector<Variant>& args,
+                        const std::vector<std::u16string>& names, Variant* result) override {
         auto& bus = ClientBus::Get();
         std::lock_guard guard(bus.lock);
         HRESULT hr;
@@ -134,11 +139,18 @@ public:
                                "an object of this process cannot be passed to another process");
             };
             auto sent = ToWire(args, exportObject);
-            bus.ProxyFor(server_)
-                .callMethod("Invoke")
-                .onInterface(kComInterface)
-                .withArguments(id_, id, flags, sent)
-                .storeResultsTo(hr, text, wireResult, wireArgs);
+            auto& proxy = bus.ProxyFor(server_);
+            auto call =
+                proxy.createMethodCall(kComInterface, names.empty() ? "Invoke" : "InvokeNamed");
+            call << id_ << id << flags << sent;
+            if (!names.empty()) {
+                std::vector<std::vector<uint16_t>> wireNames;
+                for (const auto& n : names)
+                    wireNames.push_back(ToUnits(n));
+                call << wireNames;
+            }
+            auto reply = proxy.callMethod(call);
+            reply >> hr >> text >> wireResult >> wireArgs;
             auto importObject = [this](uint64_t objectId) -> ComPtr<IUnknown> {
                 return ComPtr<IUnknown>(new RemoteObject(server_, objectId));
             };

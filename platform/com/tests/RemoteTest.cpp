@@ -86,6 +86,25 @@ TEST(Remote, ACallStartsTheServerAndValuesCrossBothWays) {
     EXPECT_EQ(args[1], Variant(u"left"));
 }
 
+TEST(Remote, ArgumentsPassByNameToo) {
+    auto object = CreateRemote();
+    for (const auto& c : test::kOpenCases) {
+        try {
+            Variant got = CallMethod(object.get(), u"Open", c.args, c.named);
+            EXPECT_EQ(c.hr, S_OK) << c.what;
+            EXPECT_EQ(got, Variant(c.said)) << c.what;
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.Error(), c.hr) << c.what;
+        }
+    }
+    std::vector<Variant> args{Variant(u"for second"), Variant(u"for first")};
+    ASSERT_EQ(
+        object->InvokeNamed(test::kSwap, DISPATCH_METHOD, args, {u"Second", u"First"}, nullptr),
+        S_OK);
+    EXPECT_EQ(args[0], Variant(u"for first"));
+    EXPECT_EQ(args[1], Variant(u"for second"));
+}
+
 TEST(Remote, QueryInterfaceGivesTheTypedProxy) {
     auto object = CreateRemote();
     auto typed = QueryInterface<ITestObject>(object);

@@ -31,13 +31,31 @@ std::span<const DispatchMember<TestObject>> TestObject::Members() {
          [](TestObject&, A& a, Variant&) -> HRESULT {
              throw ComError(a.I4(0), platform::toUtf8(a.Str(1)));
          }},
-        {kSwap, u"Swap", DISPATCH_METHOD, 2,
+        {kSwap,
+         u"Swap",
+         DISPATCH_METHOD,
+         2,
          [](TestObject&, A& a, Variant&) {
              Variant first = a[0];
              a.SetOut(0, a[1]);
              a.SetOut(1, first);
              return S_OK;
-         }},
+         },
+         {u"First", u"Second"}},
+        // Open(FileName, [ReadOnly], [Format]): says what it was given, "-" for left out.
+        {kOpen,
+         u"Open",
+         DISPATCH_METHOD,
+         3,
+         [](TestObject&, A& a, Variant& r) {
+             std::u16string said = a.Str(0);
+             said += a.IsMissing(1) ? u"|-" : a.Bool(1) ? u"|ro" : u"|rw";
+             said += a.IsMissing(2) ? u"|-" : u"|" + a.Str(2);
+             r = said;
+             return S_OK;
+         },
+         {u"FileName", u"ReadOnly", u"Format"},
+         1},
         {kLiveObjects, u"LiveObjects", DISPATCH_PROPERTYGET, 0,
          [](TestObject&, A&, Variant& r) {
              r = int32_t(live.load());
