@@ -1,6 +1,7 @@
 // corvane-serv: the conversion service's process. See ServiceModule.h.
 
 #include "corvane-serv/ServedClasses.h"
+#include "corvane-serv/ServiceLog.h"
 #include "corvane-serv/ServiceModule.h"
 #include "corvane-serv/ServiceState.h"
 #include "platform/com/Activation.h"
@@ -32,12 +33,7 @@ public:
 private:
     static ServiceOptions OptionsFor(const service::EventLog& log) {
         ServiceOptions options;
-        options.log = [&log](LogLevel level, const std::string& message) {
-            log.Report(level == LogLevel::Error     ? service::EVENTLOG_ERROR_TYPE
-                       : level == LogLevel::Warning ? service::EVENTLOG_WARNING_TYPE
-                                                    : service::EVENTLOG_INFORMATION_TYPE,
-                       message);
-        };
+        options.log = ToEventLog(log);
         return options;
     }
 

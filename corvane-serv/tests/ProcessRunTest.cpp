@@ -1,0 +1,160 @@
+// The executable's two runs, driven from this process over the session bus: run under
+// dbus-run-session. The server is started directly (not by activation), in a temporary
+// installation (HostTestSupport.h), and called once its classes answer.
+
+#include "HostTestSupport.h"
+#include "corvane-serv/ServerRegistration.h"
+#include "platform/com/Activation.h"
+#include "platform/com/Automation.h"
+#include "platform/registry/RegKey.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace corvane;
+using namespace corvane::serv;
+using corvane::serv::testing::HostInstallation;
+using corvane::serv::testing::WaitForExit;
+
+namespace {
+
+// The guard against a hang in every wait below; nothing is measured against it.
+constexpr auto kGuard = std::chrono::seconds(60);
+
+// A preferences manager of the server, once the server has claimed its names.
+com::ComPtr<com::IDispatch> ConnectPreferencesManager() {
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (std::chrono::steady_clock::now() < until) {
+        com::ComPtr<com::IUnknown> unknown;
+        if (com::CoCreateInstance(kClsidPreferencesManager, com::CLSCTX_LOCAL_SERVER, &unknown) ==
+            com::S_OK)
+            return com::QueryInterface<com::IDispatch>(unknown);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+}
+
+// A datagram socket standing in for systemd's notification socket.
+class NotifySocket {
+public:
+    explicit NotifySocket(const std::filesystem::path& path) : path_(path.string()) {
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        path_.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+    ~NotifySocket() { ::close(fd_); }
+    std::string Variable() const { return "NOTIFY_SOCKET=" + path_; }
+
+    // Reads notifications until one contains `part`; all read so far, joined by "|".
+    bool WaitFor(const std::string& part) {
+        const auto until = std::chrono::steady_clock::now() + kGuard;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buffer[512];
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) continue;
+            const std::string message(buffer, static_cast<size_t>(n));
+            seen_ += message + "|";
+            if (message.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    const std::string& Seen() const { return seen_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::string seen_;
+};
+
+bool WaitForFileText(const std::filesystem::path& file, const std::string& part) {
+    const auto until = std::chrono::steady_clock::now() + kGuard;
+    while (std::chrono::steady_clock::now() < until) {
+        if (std::filesystem::exists(file) &&
+            corvane::test::readFile(file).find(part) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(LocalServerRun, ServesCallsAndEndsByItselfAfterItsLastClient) {
+    HostInstallation host;
+    host.ApplyToThisProcess();
+    // Registered, but not as a service: no LocalService value.
+    ASSERT_EQ(RegisterAppId("corvane-serv"), com::S_OK);
+    registry::RegKey appId;
+    ASSERT_EQ(appId.Open(registry::HKEY_CLASSES_ROOT, "AppID\\" + kAppId.toString(),
+                         registry::KEY_ALL_ACCESS),
+              registry::ERROR_SUCCESS);
+    ASSERT_EQ(appId.DeleteValue(kLocalServiceValue), registry::ERROR_SUCCESS);
+
+    const pid_t server = host.Start({});
+    {
+        auto preferences = ConnectPreferencesManager();
+        ASSERT_TRUE(preferences) << host.StandardError();
+        EXPECT_EQ(
+            com::CallMethod(preferences.get(), u"GetBSTRAttribute", {u"Printer\\GUID"}).ToString(),
+            u"{BBD3CCB6-C626-4985-A741-8738323D2536}");
+        // A second client object while the first is held.
+        auto another = ConnectPreferencesManager();
+        ASSERT_TRUE(another);
+        EXPECT_EQ(com::CallMethod(another.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
+    }
+    EXPECT_EQ(WaitForExit(server), 0) << host.StandardError();
+    // A local server is no service: no life-cycle messages.
+    EXPECT_FALSE(std::filesystem::exists(host.EventLogFile()))
+        << corvane::test::readFile(host.EventLogFile());
+}
+
+TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
+    HostInstallation host;
+    ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    host.ApplyToThisProcess();
+    NotifySocket notify(host.Root() / "notify");
+
+    const pid_t service = host.Start({}, {notify.Variable()});
+    ASSERT_TRUE(notify.WaitFor("READY=1")) << notify.Seen() << host.StandardError();
+    EXPECT_EQ(notify.Seen(), "STATUS=Starting|READY=1\nSTATUS=Running|");
+    {
+        auto preferences = ConnectPreferencesManager();
+        ASSERT_TRUE(preferences) << host.StandardError();
+        EXPECT_EQ(com::CallMethod(preferences.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
+    }
+    // An unknown control is logged and changes nothing.
+    ASSERT_EQ(::kill(service, SIGUSR1), 0);
+    ASSERT_TRUE(WaitForFileText(host.EventLogFile(), "Bad service request"));
+
+    ASSERT_EQ(::kill(service, SIGTERM), 0);
+    EXPECT_TRUE(notify.WaitFor("STOPPING=1")) << notify.Seen();
+    EXPECT_EQ(WaitForExit(service), 0) << host.StandardError();
+    EXPECT_TRUE(notify.WaitFor("STATUS=Stopped")) << notify.Seen();
+    EXPECT_EQ(corvane::test::readFile(host.EventLogFile()), "corvane-serv: Service started\n"
+                                                            "corvane-serv: Bad service request\n"
+                                                            "corvane-serv: Service stopped\n");
+}
+
+TEST(ServiceRun, AStopWhileStartingStillEndsCleanly) {
+    HostInstallation host;
+    ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    NotifySocket notify(host.Root() / "notify");
+
+    const pid_t service = host.Start({}, {notify.Variable()});
+    // The handler is in place once the first state is reported.
+    ASSERT_TRUE(notify.WaitFor("STATUS=Starting")) << host.StandardError();
+    ASSERT_EQ(::kill(service, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(service), 0) << host.StandardError();
+    EXPECT_TRUE(WaitForFileText(host.EventLogFile(), "corvane-serv: Service stopped\n"));
+}
