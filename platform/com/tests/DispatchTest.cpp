@@ -1,5 +1,6 @@
 #include "platform/com/Dispatch.h"
 
+#include "OpenCases.h"
 #include "TestClass.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ErrorInfo.h"
@@ -127,22 +128,6 @@ TEST(Dispatch, QueryInterfaceAnswersForTheWholeChainWithOneIdentity) {
     EXPECT_EQ(TestObject::live, before - 1);
 }
 
-// Cases shared with the cross-process test: positional, named and left-out arguments.
 TEST(Dispatch, PassesArgumentsByNameAndLeavesOptionalOnesOut) {
-    auto object = NewTestObject();
-    for (const auto& c : test::kOpenCases) {
-        try {
-            Variant got = CallMethod(object.get(), u"Open", c.args, c.named);
-            EXPECT_EQ(c.hr, S_OK) << c.what;
-            EXPECT_EQ(got, Variant(c.said)) << c.what;
-        } catch (const ComError& e) {
-            EXPECT_EQ(e.Error(), c.hr) << c.what;
-        }
-    }
-    // By-reference values return to where the caller put them, named or not.
-    std::vector<Variant> args{Variant(u"for second"), Variant(u"for first")};
-    std::vector<std::u16string> names{u"second", u"FIRST"};
-    ASSERT_EQ(object->InvokeNamed(test::kSwap, DISPATCH_METHOD, args, names, nullptr), S_OK);
-    EXPECT_EQ(args[0], Variant(u"for first"));
-    EXPECT_EQ(args[1], Variant(u"for second"));
+    test::CheckOpenCases(NewTestObject().get());
 }

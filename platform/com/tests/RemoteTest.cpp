@@ -1,6 +1,7 @@
 // Calls into another process: run under dbus-run-session, with XDG_DATA_HOME naming a folder the
 // bus reads activation files from. The test server is started by activation.
 
+#include "OpenCases.h"
 #include "TestClass.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
@@ -87,22 +88,7 @@ TEST(Remote, ACallStartsTheServerAndValuesCrossBothWays) {
 }
 
 TEST(Remote, ArgumentsPassByNameToo) {
-    auto object = CreateRemote();
-    for (const auto& c : test::kOpenCases) {
-        try {
-            Variant got = CallMethod(object.get(), u"Open", c.args, c.named);
-            EXPECT_EQ(c.hr, S_OK) << c.what;
-            EXPECT_EQ(got, Variant(c.said)) << c.what;
-        } catch (const ComError& e) {
-            EXPECT_EQ(e.Error(), c.hr) << c.what;
-        }
-    }
-    std::vector<Variant> args{Variant(u"for second"), Variant(u"for first")};
-    ASSERT_EQ(
-        object->InvokeNamed(test::kSwap, DISPATCH_METHOD, args, {u"Second", u"First"}, nullptr),
-        S_OK);
-    EXPECT_EQ(args[0], Variant(u"for first"));
-    EXPECT_EQ(args[1], Variant(u"for second"));
+    test::CheckOpenCases(CreateRemote().get());
 }
 
 TEST(Remote, QueryInterfaceGivesTheTypedProxy) {

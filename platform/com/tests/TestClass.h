@@ -2,7 +2,6 @@
 // A small class for the tests: served in-process and by the test server, with a typed interface
 // and its proxy.
 
-#include "platform/com/Automation.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/DispatchProxy.h"
 
@@ -79,29 +78,5 @@ public:
 };
 
 CORVANE_COM_PROXY(ITestObject, TestObjectProxy)
-
-// Calls of Open(FileName, [ReadOnly], [Format]) and what each gives.
-struct OpenCase {
-    const char* what;
-    std::vector<Variant> args;
-    std::vector<NamedArg> named;
-    HRESULT hr;
-    std::u16string said;
-};
-inline const OpenCase kOpenCases[] = {
-    {"positional only", {u"a.doc"}, {}, S_OK, u"a.doc|-|-"},
-    {"all positional", {u"a.doc", Variant::Bool(true), int32_t(3)}, {}, S_OK, u"a.doc|ro|3"},
-    {"named after positional", {u"a.doc"}, {{u"format", int32_t(7)}}, S_OK, u"a.doc|-|7"},
-    {"named only, any order",
-     {},
-     {{u"ReadOnly", Variant::Bool(false)}, {u"FileName", u"b.doc"}},
-     S_OK,
-     u"b.doc|rw|-"},
-    {"unknown name", {u"a.doc"}, {{u"Colour", int32_t(1)}}, DISP_E_PARAMNOTFOUND, u""},
-    {"named twice", {u"a.doc"}, {{u"FileName", u"b.doc"}}, DISP_E_PARAMNOTFOUND, u""},
-    {"required left out", {}, {{u"Format", int32_t(1)}}, DISP_E_PARAMNOTOPTIONAL, u""},
-    {"nothing given", {}, {}, DISP_E_BADPARAMCOUNT, u""},
-    {"too many", {u"a", int32_t(1), int32_t(2), int32_t(3)}, {}, DISP_E_BADPARAMCOUNT, u""},
-};
 
 } // namespace corvane::com::test
