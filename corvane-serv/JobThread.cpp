@@ -83,9 +83,8 @@ int JobThread::Execute() {
         ++failures_;
         if (handledJob) pause = setup_.restartPause;
         if (setup_.log)
-            setup_.log(LogLevel::Warning,
-                       "The conversion worker starts again in " + std::to_string(pause.count()) +
-                           " ms");
+            setup_.log(LogLevel::Warning, "The conversion worker starts again in " +
+                                              std::to_string(pause.count()) + " ms");
         if (WaitForStop(pause)) return result;
         pause = std::min(pause * 2, kLongestRestartPause);
     }
@@ -127,8 +126,8 @@ int JobThread::Work(bool& handledJob) {
         }
     } catch (const std::exception& e) {
         if (setup_.log)
-            setup_.log(LogLevel::Error, std::string("The conversion worker ended on an error: ") +
-                                            e.what());
+            setup_.log(LogLevel::Error,
+                       std::string("The conversion worker ended on an error: ") + e.what());
     } catch (...) {
         if (setup_.log)
             setup_.log(LogLevel::Error, "The conversion worker ended on an unknown error");
@@ -143,8 +142,8 @@ void JobThread::ProcessOneJob(vesk::IVeskJobManager& jobs) {
     std::u16string id;
     if (list->Next(id) != com::S_OK) return;
     com::ComPtr<vesk::IVeskJobInfo> job = jobs.GetJob(id);
-    if (!job) throw com::ComError(com::E_POINTER, "the print engine gave no job " +
-                                                      platform::toUtf8(id));
+    if (!job)
+        throw com::ComError(com::E_POINTER, "the print engine gave no job " + platform::toUtf8(id));
     if (stopping_) return;
 
     if (std::optional<MetaJob> metaJob = Pair(*job)) {

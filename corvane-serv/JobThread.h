@@ -35,9 +35,9 @@ namespace corvane::serv {
 // Obtains the print engine's job manager; throws or returns none when it is unavailable.
 using JobManagerSource = std::function<com::ComPtr<vesk::IVeskJobManager>()>;
 // The builder's entry, CPDFConvert::Convert unless a test puts something around it.
-using ConvertEntry = std::function<long(pdf::CPDFDocument*, com::ComPtr<vesk::IVeskJobInfo>&,
-                                        const char16_t*, const conv::IStopThread*,
-                                        const conv::CPDFConvertInfo*)>;
+using ConvertEntry =
+    std::function<long(pdf::CPDFDocument*, com::ComPtr<vesk::IVeskJobInfo>&, const char16_t*,
+                       const conv::IStopThread*, const conv::CPDFConvertInfo*)>;
 
 // The job manager over the spool folder that VESK_SPOOL_DIR names.
 com::ComPtr<vesk::IVeskJobManager> DefaultJobManager();

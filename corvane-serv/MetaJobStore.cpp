@@ -67,7 +67,8 @@ void MetaJobStore::Add(std::u16string guid, std::u16string xml) {
                                     " is not an XML document; it is kept until this service stops"
                                     " but cannot be written to the store file");
     std::lock_guard lock(mutex_);
-    list_.push_back(Entry{nextOrder_++, MetaJob{std::move(guid), std::move(xml)}, std::move(element)});
+    list_.push_back(
+        Entry{nextOrder_++, MetaJob{std::move(guid), std::move(xml)}, std::move(element)});
     Index(std::prev(list_.end()));
     if (!path_.empty()) WriteLocked(path_);
 }

@@ -31,8 +31,10 @@ bool ReplacePrivateFile(const std::string& path, const std::string& content, std
     for (size_t done = 0; ok && done < content.size();) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (!ok) {
         error = reason("cannot write " + temp);

@@ -6,7 +6,6 @@
 //     serv_bench [PAIRS] [CLIENTS]        (defaults: 500 pairs, 4 clients)
 
 #include "corvane-serv/tests/ServiceFixture.h"
-
 #include "platform/text/Utf16.h"
 
 #include <atomic>
@@ -16,8 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 #include <random>
+#include <shared_mutex>
 #include <sys/resource.h>
 #include <thread>
 
@@ -32,7 +31,8 @@ int main(int argc, char** argv) {
     ServiceFixture fixture;
     std::mutex countLock;
     std::map<std::string, int> conversions; // output path → how often it was converted
-    std::shared_mutex serviceLock; // held by the clients' calls; a restart swaps the service under it
+    std::shared_mutex
+        serviceLock; // held by the clients' calls; a restart swaps the service under it
 
     auto options = [&] {
         ServiceOptions o = fixture.DefaultOptions();
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
                 {
                     std::shared_lock lock(serviceLock);
-                    fixture.Print({u"Page of job " + platform::toUtf16(std::to_string(i)),
-                                   Marker(guid)},
-                                  static_cast<int>(random() % 3));
+                    fixture.Print(
+                        {u"Page of job " + platform::toUtf16(std::to_string(i)), Marker(guid)},
+                        static_cast<int>(random() % 3));
                 }
             }
         });
@@ -99,9 +99,8 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads)
         t.join();
-    const bool drained = WaitUntil([&] {
-        return fixture.WaitingJobs() == 0 && fixture.Service().Store()->Count() == 0;
-    });
+    const bool drained = WaitUntil(
+        [&] { return fixture.WaitingJobs() == 0 && fixture.Service().Store()->Count() == 0; });
     const double minutes =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
     fixture.Service().Stop();

@@ -3,9 +3,12 @@
 // them with the real builder into real PDF files.
 
 #include "ServiceFixture.h"
-
 #include "corvane-conv/tests/ConvFixtures.h"
+#include "corvane-serv/PreferencesManager.h"
+#include "outside/pdf/Document.h"
+#include "outside/pdf/Records.h"
 #include "outside/vesk/VeskJobManager.h"
+#include "platform/paths/Paths.h"
 #include "platform/service/EventLog.h"
 #include "platform/text/Utf16.h"
 #include "support/TempDir.h"
@@ -114,6 +117,64 @@ TEST_F(JobManagerTest, TwoGuidsOnOnePagePairWithTheOneAddedFirst) {
     EXPECT_FALSE(fs::exists(fixture.Output("second.pdf")));
     ASSERT_EQ(Pending(), 1u);
     EXPECT_EQ(fixture.Service().Store()->Snapshot()[0].guid, platform::toUtf16(kG2));
+}
+
+TEST_F(JobManagerTest, AMarkerDrawnInPiecesIsStillFound) {
+    Started();
+    ASSERT_EQ(Add(kG1, "pieces.pdf"), com::S_OK);
+    const std::u16string marker = Marker(kG1);
+    const std::string id =
+        fixture.Print({marker.substr(0, 10), marker.substr(10, 20), marker.substr(30)});
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id); }));
+    EXPECT_TRUE(Saved(fixture.Output("pieces.pdf")));
+}
+
+TEST_F(JobManagerTest, StorageFoldersAndPreviewComeFromThePreferencesOfTheMoment) {
+    ServiceFixture f(
+        std::map<std::string, std::string>{{"PDFPreview\\Value", "1"}, {"PDFLib\\StdForms", ""}});
+    struct Seen {
+        bool preview;
+        std::u16string stamps, colors, forms, comments;
+    };
+    std::mutex lock;
+    std::vector<Seen> seen;
+    ServiceOptions options = f.DefaultOptions();
+    // Records what the builder would get, and converts nothing (a preview would open a viewer).
+    options.convert = [&](pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJobInfo>&,
+                          const char16_t*, const conv::IStopThread*,
+                          const conv::CPDFConvertInfo* info) {
+        std::lock_guard guard(lock);
+        seen.push_back({info->preview, document->GetStorage(pdf::pdfStorageStamps),
+                        document->GetStorage(pdf::pdfStorageColors),
+                        document->GetStorage(pdf::pdfStorageForms),
+                        document->GetStorage(pdf::pdfStorageComments)});
+        return 0L;
+    };
+    ServiceState& service = f.NewService(std::move(options));
+    service.Start();
+    PreferencesManager preferences(service);
+    for (const char* guid : {kG1.c_str(), kG2.c_str()}) {
+        ASSERT_EQ(f.DocManager().AddMetaJob(platform::toUtf16(guid),
+                                            MetaJobText(guid, f.Output("p.pdf"))),
+                  com::S_OK);
+        const std::string id = f.Print({Marker(guid)});
+        ASSERT_TRUE(WaitUntil([&] { return !f.JobWaiting(id); }));
+        // The switch is read anew for every conversion.
+        ASSERT_EQ(preferences.AddBSTRAttribute(u"PDFPreview/Value", u"0"), com::S_OK);
+    }
+    std::lock_guard guard(lock);
+    ASSERT_EQ(seen.size(), 2u);
+    const std::string data = service.Paths().DataFolder();
+    auto native = [&](const char* name) {
+        return platform::toUtf16(platform::nativePath(data + name));
+    };
+    EXPECT_TRUE(seen[0].preview);
+    EXPECT_FALSE(seen[1].preview);
+    EXPECT_EQ(seen[0].stamps, native("Stamps"));
+    EXPECT_EQ(seen[0].colors, native("Colors"));
+    EXPECT_EQ(seen[0].forms, u"");
+    EXPECT_EQ(seen[0].comments, native("Comments"));
+    EXPECT_EQ(service.Store()->Count(), 0u);
 }
 
 TEST_F(JobManagerTest, StopDuringAConversionLeavesBothAndTheyAreConvertedAfterRestart) {
@@ -241,11 +302,11 @@ TEST_F(JobManagerTest, BadInputLeavesTheWorkerServing) {
     // fails, is reported with its output path, and goes.
     EXPECT_EQ(fixture.DocManager().AddMetaJob(u"", u""), com::S_OK);
     const std::string bad = "{BADBADBA-D000-4000-8000-000000000000}";
-    EXPECT_EQ(fixture.DocManager().AddMetaJob(
-                  platform::toUtf16(bad),
-                  platform::toUtf16("<NoJob GUID=\"" + bad + "\"><PDF Path=\"" +
-                                    fixture.Output("bad.pdf") + "\"/></NoJob>")),
-              com::S_OK);
+    EXPECT_EQ(
+        fixture.DocManager().AddMetaJob(
+            platform::toUtf16(bad), platform::toUtf16("<NoJob GUID=\"" + bad + "\"><PDF Path=\"" +
+                                                      fixture.Output("bad.pdf") + "\"/></NoJob>")),
+        com::S_OK);
     std::u16string huge = MetaJobText(kG2, fixture.Output("huge.pdf"));
     huge.insert(huge.find(u"<Meta>") + 6,
                 u"<Links>" + std::u16string(8 * 1024 * 1024, u' ') + u"</Links>");
@@ -258,8 +319,7 @@ TEST_F(JobManagerTest, BadInputLeavesTheWorkerServing) {
 
     // A damaged later page is left out; the pair is still converted.
     std::vector<std::vector<uint8_t>> pages = {
-        conv::testing::makePage(612, 792, {{72, 72, Marker(kG1)}}),
-        std::vector<uint8_t>(100, 0),
+        conv::testing::makePage(612, 792, {{72, 72, Marker(kG1)}}), std::vector<uint8_t>(100, 0),
         conv::testing::makePage(612, 792, {{72, 72, u"last"}})};
     const std::string damaged = fixture.PrintRaw(pages);
     const std::string hugeJob = fixture.Print({Marker(kG2)});
@@ -287,8 +347,9 @@ TEST_F(JobManagerTest, AWorkerEndedByAnErrorIsReportedAndStartedAgain) {
     ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id); }));
     EXPECT_TRUE(Saved(fixture.Output("again.pdf")));
     EXPECT_EQ(fixture.Service().Worker()->Failures(), 1);
-    EXPECT_TRUE(fixture.log.Contains("The conversion worker ended on an error: Can\xE2\x80\x99t get "
-                                     "Vesk JobManager interface"));
+    EXPECT_TRUE(
+        fixture.log.Contains("The conversion worker ended on an error: Can\xE2\x80\x99t get "
+                             "Vesk JobManager interface"));
     EXPECT_TRUE(fixture.log.Contains("starts again"));
 }
 

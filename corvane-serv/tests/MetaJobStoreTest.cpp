@@ -46,7 +46,7 @@ TEST(MetaJobStore, PairsTheFirstAddedGuidThatOccursInTheText) {
     const Case cases[] = {
         {u"$#" + kB + u"#$ and $#" + kA + u"#$", kA}, // added first wins, not first in text
         {u"xx$#" + kB + u"#$", kB},
-        {u"$#" + kA.substr(0, 20) + u"#$", u"none"}, // a part of a GUID is no GUID
+        {u"$#" + kA.substr(0, 20) + u"#$", u"none"},              // a part of a GUID is no GUID
         {u"$#{aaaaaaaa-0000-0000-0000-000000000001}#$", u"none"}, // case-sensitive
         {kB + u"...short", kB},      // the GUID anywhere, framed or not
         {u"a short text", u"short"}, // any GUID text is looked for, whatever its length
@@ -68,7 +68,7 @@ TEST(MetaJobStore, RemoveTakesTheFirstOfEqualGuidsAndThePairingMovesOn) {
     EXPECT_EQ(store.FindInText(kA)->xml, u"<Job n=\"2\"/>");
     EXPECT_TRUE(store.Remove(kA));
     EXPECT_FALSE(store.Remove(kA));
-    EXPECT_FALSE(store.Remove(u"{" + kB.substr(1)  + u"x"));
+    EXPECT_FALSE(store.Remove(u"{" + kB.substr(1) + u"x"));
     store.Add(u"", u"<Job/>");
     EXPECT_TRUE(store.Remove(u""));
     EXPECT_EQ(store.Count(), 1u);

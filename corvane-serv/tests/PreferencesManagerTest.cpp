@@ -1,7 +1,6 @@
 #include "corvane-serv/PreferencesManager.h"
 
 #include "ServiceFixture.h"
-
 #include "platform/registry/RegKey.h"
 #include "platform/text/Utf16.h"
 #include "shared/xml/XmlDocument.h"
@@ -40,9 +39,8 @@ struct PreferencesManagerTest : ::testing::Test {
     static reg::DWORD Dpi(const std::string& name, const char* value) {
         reg::RegKey key;
         reg::DWORD dpi = 0;
-        if (key.Open(reg::HKEY_LOCAL_MACHINE,
-                     std::string(kPrintersKey) + "\\" + name + "\\PrinterDriverData") ==
-            reg::ERROR_SUCCESS)
+        if (key.Open(reg::HKEY_LOCAL_MACHINE, std::string(kPrintersKey) + "\\" + name +
+                                                  "\\PrinterDriverData") == reg::ERROR_SUCCESS)
             key.QueryDWORDValue(value, dpi);
         return dpi;
     }
@@ -114,8 +112,9 @@ TEST_F(PreferencesManagerTest, AttributesAndPathsOfThePreferences) {
     EXPECT_EQ(toUtf8(text), data);
     ASSERT_EQ(manager->GetModulePath(&text), com::S_OK);
     EXPECT_EQ(text.back(), u'\\');
-    EXPECT_EQ(toUtf8(text).substr(0, service->Paths().ModuleFolder().size() - 1),
-              service->Paths().ModuleFolder().substr(0, service->Paths().ModuleFolder().size() - 1));
+    EXPECT_EQ(
+        toUtf8(text).substr(0, service->Paths().ModuleFolder().size() - 1),
+        service->Paths().ModuleFolder().substr(0, service->Paths().ModuleFolder().size() - 1));
 
     // Null out pointers: the checked ones give E_FAIL, none crashes.
     EXPECT_EQ(manager->GetDataPath(nullptr), com::E_FAIL);
@@ -137,9 +136,11 @@ TEST_F(PreferencesManagerTest, PreferencesWithoutRootGiveTheErrorTextAndTheServi
     auto detached = service->GetPreferences()->Document().DetachRoot();
     std::u16string text;
     EXPECT_EQ(manager->GetBSTRAttribute(u"WaitTime\\Value", &text), com::E_FAIL);
-    EXPECT_EQ(PreferencesManager::ErrorText(), "Can\xE2\x80\x99t get root node\nError code 0x00000009");
+    EXPECT_EQ(PreferencesManager::ErrorText(),
+              "Can\xE2\x80\x99t get root node\nError code 0x00000009");
     EXPECT_EQ(manager->AddBSTRAttribute(u"WaitTime\\Value", u"1"), com::E_FAIL);
-    EXPECT_EQ(PreferencesManager::ErrorText(), "Can\xE2\x80\x99t get root node\nError code 0x00000009");
+    EXPECT_EQ(PreferencesManager::ErrorText(),
+              "Can\xE2\x80\x99t get root node\nError code 0x00000009");
     service->GetPreferences()->Document().SetRoot(std::move(detached));
     EXPECT_EQ(Get("WaitTime\\Value"), u"30000");
     EXPECT_EQ(PreferencesManager::ErrorText(), "");
@@ -184,8 +185,8 @@ TEST_F(PreferencesManagerTest, FileNameSettingsAndColours) {
               com::S_OK);
     ASSERT_EQ(manager->GetFNSettings(&text), com::S_OK);
     EXPECT_NE(text.find(u"PathForPDF=\"1\""), std::u16string::npos);
-    for (const std::u16string& bad : {std::u16string(), std::u16string(u"<Other/>"),
-                                      std::u16string(u"<FileNameSettings")})
+    for (const std::u16string& bad :
+         {std::u16string(), std::u16string(u"<Other/>"), std::u16string(u"<FileNameSettings")})
         EXPECT_EQ(manager->SetFNSettings(bad), com::E_INVALIDARG);
     ASSERT_EQ(manager->GetFNSettings(&text), com::S_OK);
     EXPECT_NE(text.find(u"PathForPDF=\"1\""), std::u16string::npos);
@@ -240,8 +241,9 @@ TEST_F(PreferencesManagerTest, PrinterNameAndResolutionFollowTheRegistry) {
     EXPECT_EQ(Dpi("Another printer", "DpiX"), 0u);
 
     // A GUID the preferences do not name finds nothing, and SetPrinterDPI still answers S_OK.
-    EXPECT_EQ(manager->AddBSTRAttribute(u"Printer\\GUID", u"{12345678-1234-1234-1234-123456789012}"),
-              com::S_OK);
+    EXPECT_EQ(
+        manager->AddBSTRAttribute(u"Printer\\GUID", u"{12345678-1234-1234-1234-123456789012}"),
+        com::S_OK);
     ASSERT_EQ(manager->GetPrinterName(&name), com::S_OK);
     EXPECT_EQ(name, u"");
     EXPECT_EQ(manager->SetPrinterDPI(1200), com::S_OK);

@@ -102,8 +102,7 @@ XmlNode& ProfileStore::Copy(const XmlNode& profile) {
 
 XmlNode& ProfileStore::Choose(int requestedId) const {
     const auto& profiles = Root().Children();
-    if (profiles.empty())
-        throw XmlLogicError(MakeErrorText("Wrong profile structure", 0xD));
+    if (profiles.empty()) throw XmlLogicError(MakeErrorText("Wrong profile structure", 0xD));
     if (requestedId != -1)
         if (XmlNode* found = Find(requestedId)) return *found;
     return *profiles.front();

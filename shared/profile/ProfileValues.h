@@ -16,6 +16,10 @@ constexpr int ProfilePdfMinorVersion(int index) {
 }
 
 // `Images\Compression` codes.
-enum ProfileImageCompression { kCompressionLossless = 0, kCompressionJpeg = 1, kCompressionNone = 2 };
+enum ProfileImageCompression {
+    kCompressionLossless = 0,
+    kCompressionJpeg = 1,
+    kCompressionNone = 2
+};
 
 } // namespace corvane

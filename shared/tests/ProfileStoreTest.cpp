@@ -1,7 +1,7 @@
 #include "shared/profile/ProfileStore.h"
-#include "shared/profile/ProfileValues.h"
 
 #include "shared/data/InterfaceTexts.h"
+#include "shared/profile/ProfileValues.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
