@@ -122,17 +122,27 @@ com::HRESULT PreferencesManager::GetProfiles(std::u16string* value) {
 
 com::HRESULT PreferencesManager::AddProfile(const std::u16string& profile) {
     return WithSettings([&](Preferences&) {
-        if (service_.Profiles().AddOrReplace(toUtf8(profile))) return com::S_OK;
-        errorText = "The profile is not an XML element";
-        return com::E_INVALIDARG;
+        if (!service_.Profiles().AddOrReplace(toUtf8(profile))) {
+            errorText = "The profile is not an XML element";
+            return com::E_INVALIDARG;
+        }
+        return ProfilesSaved();
     });
 }
 
 com::HRESULT PreferencesManager::ChangeProfiles(const std::u16string& profiles) {
     return WithSettings([&](Preferences&) {
         service_.Profiles().ReplaceAll(toUtf8(profiles));
-        return com::S_OK;
+        return ProfilesSaved();
     });
+}
+
+// The service serves the changed profiles either way; a file that could not be written is the
+// caller's to know.
+com::HRESULT PreferencesManager::ProfilesSaved() {
+    if (!service_.Profiles().SaveFailed()) return com::S_OK;
+    errorText = "The profiles could not be written to " + service_.Profiles().Path();
+    return com::E_FAIL;
 }
 
 com::HRESULT PreferencesManager::SetFNSettings(const std::u16string& value) {

@@ -25,7 +25,8 @@ public:
     com::HRESULT GetHelpPath(std::u16string* value);
     // 6–8: the profiles; 7 and 8 save the profile file at once.
     com::HRESULT GetProfiles(std::u16string* value);
-    // E_INVALIDARG, the profiles unchanged, when the text is not an XML element.
+    // E_INVALIDARG, the profiles unchanged, when the text is not an XML element. 7 and 8 give
+    // E_FAIL when the profile file cannot be written (the service keeps the change).
     com::HRESULT AddProfile(const std::u16string& profile);
     com::HRESULT ChangeProfiles(const std::u16string& profiles);
     // 9–10: the file-name settings element; SetFNSettings gives E_INVALIDARG, the settings
@@ -58,6 +59,7 @@ private:
     template <class Read> com::HRESULT ReadyText(std::u16string* value, Read&& read);
     template <class Work> com::HRESULT WithSettings(Work&& work);
     com::HRESULT Colour(uint32_t* value, const char* attribute);
+    com::HRESULT ProfilesSaved();
     std::u16string FindPrinterName(const std::string& guid) const;
 
     ServiceState& service_;

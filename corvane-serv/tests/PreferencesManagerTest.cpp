@@ -176,6 +176,20 @@ TEST_F(PreferencesManagerTest, ProfilesAreExchangedAsTextAndSavedAtOnce) {
     EXPECT_EQ(text.find(u"<Profile "), std::u16string::npos);
 }
 
+TEST(PreferencesManagerProfiles, AProfileFileThatCannotBeWrittenIsReported) {
+    ServiceFixture fixture(
+        std::map<std::string, std::string>{{"Profiles\\Path", "missing\\profiles.xml"}});
+    ServiceState& service = fixture.NewService(fixture.DefaultOptions());
+    service.Start();
+    PreferencesManager manager(service);
+    EXPECT_EQ(manager.AddProfile(u"<Profile ID=\"1\" Caption=\"Kept\"/>"), com::E_FAIL);
+    EXPECT_NE(PreferencesManager::ErrorText().find("missing"), std::string::npos);
+    std::u16string text;
+    ASSERT_EQ(manager.GetProfiles(&text), com::S_OK);
+    EXPECT_NE(text.find(u"Kept"), std::u16string::npos);
+    EXPECT_EQ(manager.ChangeProfiles(u"<Profiles/>"), com::E_FAIL);
+}
+
 TEST_F(PreferencesManagerTest, FileNameSettingsAndColours) {
     Start();
     std::u16string text;

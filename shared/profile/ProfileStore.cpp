@@ -37,8 +37,10 @@ void ProfileStore::Load(const std::string& path) {
 }
 
 bool ProfileStore::Save() {
+    saveFailed_ = false;
     if (path_.empty()) return false;
-    return document_.Save(path_);
+    saveFailed_ = !document_.Save(path_);
+    return !saveFailed_;
 }
 
 std::string ProfileStore::ToText() const {

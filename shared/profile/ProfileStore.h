@@ -23,6 +23,8 @@ public:
     // Writes the document to the path it was loaded from; false when that path is empty or the
     // file cannot be written. The file is replaced as a whole, never left half written.
     bool Save();
+    // Whether the last Save had a path and could not write it (so the file lags behind).
+    bool SaveFailed() const { return saveFailed_; }
 
     // The whole document as text (UTF-8).
     std::string ToText() const;
@@ -49,6 +51,8 @@ public:
     XmlNode& SetActive(int requestedId);
 
     const XmlDocument& Document() const { return document_; }
+    // The path Load was given.
+    const std::string& Path() const { return path_; }
     XmlNode& Root() const { return *document_.GetRoot(); }
 
 private:
@@ -56,6 +60,7 @@ private:
 
     XmlDocument document_;
     std::string path_;
+    bool saveFailed_ = false;
 };
 
 // The name shown for `profile`: its own `Caption`, or when that is empty the caption that the

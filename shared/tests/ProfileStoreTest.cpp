@@ -107,6 +107,16 @@ TEST_F(ProfileStoreTest, ReplaceAllTakesTheWholeTextOrLeavesAnEmptyRoot) {
     EXPECT_NE(reread.Document().GetRoot(), nullptr);
 }
 
+TEST_F(ProfileStoreTest, AFileThatCannotBeWrittenIsToldAndTheChangeKept) {
+    store.Load((dir / "missing" / "profiles.xml").string());
+    EXPECT_TRUE(store.AddOrReplace(R"(<Profile ID="1"/>)"));
+    EXPECT_TRUE(store.SaveFailed());
+    EXPECT_EQ(HeldIds(), Ids{"1"});
+    std::filesystem::create_directories(dir / "missing");
+    store.ReplaceAll("<Profiles><Profile ID=\"2\"/></Profiles>");
+    EXPECT_FALSE(store.SaveFailed());
+}
+
 TEST_F(ProfileStoreTest, ActiveProfileFallsBackToTheFirst) {
     LoadWith(kTwoProfiles);
     EXPECT_EQ(store.Active().GetAttribute("Caption"), "Mine");
