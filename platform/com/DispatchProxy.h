@@ -12,6 +12,8 @@
 //       }
 //   };
 //   CORVANE_COM_PROXY(ICorvaneDocManager, DocManagerProxy)
+//
+// An interface that adds nothing to IDispatch needs no class: CORVANE_COM_DISPATCH_INTERFACE(I).
 
 #include "platform/com/ComObject.h"
 #include "platform/com/Variant.h"
@@ -100,9 +102,21 @@ template <class Interface, class Proxy> bool RegisterProxyClass() {
     return true;
 }
 
+// For an interface that adds no methods to IDispatch (its members are called late-bound by
+// DISPID): the plain forwarding proxy serves it. An interface with methods of its own does not
+// compile here and needs a proxy class of its own.
+template <class Interface> bool RegisterDispatchInterface() {
+    return RegisterProxyClass<Interface, DispatchProxy<Interface>>();
+}
+
 } // namespace corvane::com
 
 // Registers Proxy for Interface when the program starts (in every program that includes this).
 #define CORVANE_COM_PROXY(Interface, Proxy)                                                        \
     inline const bool corvaneComProxy_##Proxy =                                                    \
         ::corvane::com::RegisterProxyClass<Interface, Proxy>();
+
+// Registers the forwarding proxy for an interface without methods of its own.
+#define CORVANE_COM_DISPATCH_INTERFACE(Interface)                                                  \
+    inline const bool corvaneComDispatch_##Interface =                                             \
+        ::corvane::com::RegisterDispatchInterface<Interface>();

@@ -111,6 +111,19 @@ TEST(Remote, QueryInterfaceGivesTheTypedProxy) {
     EXPECT_FALSE(QueryInterface<test::IOtherInterface>(object));
 }
 
+// As a client of the service does it: create asking for IUnknown, run, query the class's
+// interface, release the IUnknown, call.
+TEST(Remote, AnInterfaceWithoutMethodsOfItsOwnIsServedByTheForwardingProxy) {
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(CoCreateInstance(test::kMarkedClass, CLSCTX_ALL, &unknown), S_OK);
+    ASSERT_EQ(OleRun(unknown.get()), S_OK);
+    auto marked = QueryInterface<test::IMarked>(unknown);
+    unknown.reset();
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(CallMethod(marked.get(), u"Echo", {u"\U0001F600"}).bstr(), u"marked \U0001F600");
+    EXPECT_FALSE(QueryInterface<ITestObject>(marked)) << "another class's interface";
+}
+
 TEST(Remote, AnErrorRaisedInTheServerReachesTheCallerWithItsText) {
     auto object = CreateRemote();
     struct Case {
@@ -334,7 +347,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::filesystem::remove_all(ActivationFolder());
-    WriteActivationFiles(test::kTestAppId, {test::kTestClass}, COM_TEST_SERVER,
+    WriteActivationFiles(test::kTestAppId, {test::kTestClass, test::kMarkedClass}, COM_TEST_SERVER,
                          {"--idle-ms", "2000"});
     WriteActivationFiles(test::kBrokenAppId, {test::kBrokenClass}, "/nonexistent/com-server");
     ::testing::InitGoogleTest(&argc, argv);

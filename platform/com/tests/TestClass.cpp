@@ -97,6 +97,17 @@ std::span<const DispatchMember<TestObject>> TestObject::Members() {
     return members;
 }
 
+std::span<const DispatchMember<MarkedObject>> MarkedObject::Members() {
+    static const DispatchMember<MarkedObject> members[] = {
+        {kEcho, u"Echo", DISPATCH_METHOD, 1,
+         [](MarkedObject&, DispatchArgs& a, Variant& r) {
+             r = u"marked " + a.Str(0);
+             return S_OK;
+         }},
+    };
+    return members;
+}
+
 HRESULT TestObject::Echo(const std::u16string& text, std::u16string* out) {
     if (!out) return E_POINTER;
     *out = text;

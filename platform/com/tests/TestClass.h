@@ -26,6 +26,21 @@ public:
     virtual HRESULT Add(int32_t a, int32_t b, int32_t* sum) = 0;
 };
 
+// An interface called late-bound only, served by its own class: queries for it on a remote
+// object are answered by the forwarding proxy.
+inline constexpr CLSID kMarkedClass = GuidOf("{4B5C6D7E-8F90-4A1B-8C2D-3E4F5A6B7C8D}");
+class IMarked : public IDispatch {
+public:
+    static constexpr IID kIid = GuidOf("{5C6D7E8F-90A1-4B2C-9D3E-4F5A6B7C8D9E}");
+    using Base = IDispatch;
+};
+CORVANE_COM_DISPATCH_INTERFACE(IMarked)
+
+class MarkedObject : public DispatchObject<MarkedObject, IMarked> {
+public:
+    static std::span<const DispatchMember<MarkedObject>> Members();
+};
+
 // Not implemented by the test class: a query for it must fail.
 class IOtherInterface : public IUnknown {
 public:

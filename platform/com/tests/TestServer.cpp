@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         LocalServer server(test::kTestAppId);
         server.RegisterClassObject(test::kTestClass,
                                    [] { return ComPtr<IUnknown>(new test::TestObject); });
+        server.RegisterClassObject(test::kMarkedClass,
+                                   [] { return ComPtr<IUnknown>(new test::MarkedObject); });
         test::TestObject::onQuit = [&server] { server.Stop(); };
         server.Start();
         server.Run(std::chrono::milliseconds(idleMs));
