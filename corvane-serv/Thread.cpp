@@ -60,6 +60,19 @@ bool Thread::Stop(bool wait) {
     return true;
 }
 
+void Thread::Suspend() {
+    Signal([&] { suspended_ = true; });
+}
+
+void Thread::Resume() {
+    Signal([&] { suspended_ = false; });
+}
+
+bool Thread::IsSuspended() const {
+    std::lock_guard lock(mutex_);
+    return suspended_;
+}
+
 bool Thread::IsRunning() const {
     std::lock_guard lock(mutex_);
     return running_;
@@ -82,7 +95,7 @@ void Thread::SetStopEvent() {
 bool Thread::WaitForStopOr(const std::function<bool()>& ready) {
     std::unique_lock lock(mutex_);
     bool stop = false;
-    changed_.wait(lock, [&] { return (stop = stopEvent_) || ready(); });
+    changed_.wait(lock, [&] { return (stop = stopEvent_) || (!suspended_ && ready()); });
     return stop;
 }
 

@@ -28,6 +28,13 @@ public:
     // 30000 ms for the thread to end. False when the thread does not run.
     virtual bool Stop(bool wait);
 
+    // Holds the thread at its next wait for work (WaitForStopOr) until Resume; a stop still
+    // ends the wait. A thread cannot be halted safely at an arbitrary point, so suspension is
+    // cooperative: work in progress finishes first.
+    virtual void Suspend();
+    virtual void Resume();
+    bool IsSuspended() const;
+
     bool IsRunning() const;
     // Waits at most `timeout` for the thread to end; true when it has ended or never ran.
     bool WaitForEnd(std::chrono::milliseconds timeout);
@@ -43,8 +50,8 @@ protected:
     virtual int Execute() = 0;
 
     void SetStopEvent();
-    // Waits until the stop event is set (true) or `ready` holds (false); `ready` runs under the
-    // lock and may change what it guards.
+    // Waits until the stop event is set (true) or, while not suspended, `ready` holds (false);
+    // `ready` runs under the lock and may change what it guards.
     bool WaitForStopOr(const std::function<bool()>& ready);
     // Waits at most `timeout` for the stop event; true when it was set.
     bool WaitForStop(std::chrono::milliseconds timeout);
@@ -57,6 +64,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool stopEvent_ = false;
+    bool suspended_ = false;
     bool running_ = false;
     int exitCode_ = 0;
     std::thread thread_;

@@ -394,3 +394,41 @@ TEST(Thread, RunTwiceAndStop) {
     thread.Stop(true);
     EXPECT_EQ(thread.ExitCode(), 7);
 }
+
+TEST(Thread, ASuspendedThreadTakesNoWorkUntilResumedAndStillStops) {
+    struct Taker : Thread {
+        int available = 0; // guarded by the thread's lock
+        std::atomic<int> taken{0};
+        void Give() {
+            Signal([&] { ++available; });
+        }
+        int Available() {
+            int n = 0;
+            Signal([&] { n = available; });
+            return n;
+        }
+        int Execute() override {
+            while (!WaitForStopOr([&] { return available > 0 && available-- > 0; }))
+                ++taken;
+            return 0;
+        }
+        ~Taker() override { Join(); }
+    } thread;
+    thread.Run();
+    thread.Give();
+    ASSERT_TRUE(WaitUntil([&] { return thread.taken == 1; }));
+
+    thread.Suspend();
+    EXPECT_TRUE(thread.IsSuspended());
+    thread.Give();
+    thread.Give();
+    EXPECT_EQ(thread.Available(), 2); // nothing can be taken while suspended
+    EXPECT_EQ(thread.taken, 1);
+    thread.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return thread.taken == 3; }));
+    EXPECT_EQ(thread.Available(), 0);
+
+    thread.Suspend();
+    EXPECT_TRUE(thread.Stop(true));
+    EXPECT_FALSE(thread.IsRunning());
+}
