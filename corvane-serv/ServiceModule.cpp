@@ -207,12 +207,24 @@ com::HRESULT ServiceModule::ServiceMain(ServiceHost& host) {
             run = !loopEnded_;
             if (run) server_ = server.get();
         }
-        if (run) server->Run();
+        try {
+            if (run) server->Run();
+        } catch (const std::exception& e) {
+            // The bus went away: nobody can call any more, so the service stops as if told to.
+            log_.Report(EVENTLOG_ERROR_TYPE,
+                        std::string("The classes cannot be served: ") + e.what());
+            result = resultOf(e);
+        }
         {
             std::lock_guard lock(serverLock_);
             server_ = nullptr;
         }
-        server->Revoke();
+        StopSequence();
+        try {
+            server->Revoke();
+        } catch (const std::exception&) {
+            // Names on a bus that is gone are given up already.
+        }
     }
     // The stop sequence runs on the handler's thread; it has ended the loop as its last step.
     handler.reset();

@@ -59,8 +59,15 @@ pid_t HostInstallation::Start(const std::vector<std::string>& arguments,
                               const std::vector<std::string>& extraEnvironment) const {
     std::vector<std::string> words{Executable().string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    auto env = Environment();
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    // The extra variables come first and replace those of the same name.
+    auto env = extraEnvironment;
+    for (const auto& entry : Environment()) {
+        const auto name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& extra : extraEnvironment)
+            replaced = replaced || extra.rfind(name, 0) == 0;
+        if (!replaced) env.push_back(entry);
+    }
     std::vector<char*> argv, envp;
     for (auto& w : words)
         argv.push_back(w.data());

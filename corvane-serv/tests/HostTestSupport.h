@@ -30,7 +30,8 @@ public:
     // Points this process at the same folders (for reading what a child wrote).
     void ApplyToThisProcess();
 
-    // Starts the executable with `arguments`; its standard error goes to the file "stderr.txt".
+    // Starts the executable with `arguments` and the environment, `extraEnvironment` replacing
+    // variables of the same name; its standard error goes to the file "stderr.txt".
     pid_t Start(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& extraEnvironment = {}) const;
     // Runs the executable and waits: its exit status, or -1 when it did not exit normally.

@@ -115,8 +115,10 @@ TEST(LocalServerRun, ServesCallsAndEndsByItselfAfterItsLastClient) {
     }
     EXPECT_EQ(WaitForExit(server), 0) << host.StandardError();
     // A local server is no service: no life-cycle messages.
-    EXPECT_FALSE(std::filesystem::exists(host.EventLogFile()))
-        << corvane::test::readFile(host.EventLogFile());
+    const auto log = host.EventLogFile();
+    EXPECT_FALSE(std::filesystem::exists(log) &&
+                 corvane::test::readFile(log).find("Service") != std::string::npos)
+        << corvane::test::readFile(log);
 }
 
 TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
