@@ -2,6 +2,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/ComObject.h"
+#include "platform/text/Utf16.h"
 
 namespace corvane::com::detail {
 
@@ -12,6 +13,24 @@ std::vector<uint16_t> ToUnits(const std::u16string& text) {
 std::u16string FromUnits(const std::vector<uint16_t>& units) {
     return std::u16string(units.begin(), units.end());
 }
+
+namespace {
+// Text that a D-Bus string carries unchanged: no NUL, no unpaired surrogate. Such text travels
+// as UTF-8, which the bus copies whole; any other as code units, one by one.
+bool IsPlainText(const std::u16string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c == 0) return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
 
 WireVariant ToWire(const Variant& v, const ObjectExport& exportObject) {
     sdbus::Variant value;
@@ -44,7 +63,8 @@ WireVariant ToWire(const Variant& v, const ObjectExport& exportObject) {
         value = sdbus::Variant(v.real());
         break;
     case VT_BSTR:
-        value = sdbus::Variant(ToUnits(v.bstr()));
+        value = IsPlainText(v.bstr()) ? sdbus::Variant(platform::toUtf8(v.bstr()))
+                                      : sdbus::Variant(ToUnits(v.bstr()));
         break;
     case VT_DISPATCH:
     case VT_UNKNOWN: {
@@ -93,6 +113,8 @@ Variant FromWire(const WireVariant& wire, const ObjectImport& importObject) {
     case VT_DATE:
         return Variant::Date(Take<double>(value, vt));
     case VT_BSTR:
+        if (value.containsValueOfType<std::string>())
+            return Variant(platform::toUtf16(value.get<std::string>()));
         return Variant(FromUnits(Take<std::vector<uint16_t>>(value, vt)));
     case VT_DISPATCH:
     case VT_UNKNOWN: {

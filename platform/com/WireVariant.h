@@ -1,7 +1,8 @@
 #pragma once
 // How a Variant travels in a D-Bus message: a struct of the VT code and a D-Bus variant holding
-// the value (strings as arrays of UTF-16 code units, so any BSTR crosses unchanged; objects as
-// the number under which the sending side holds them, 0 for none).
+// the value (strings as UTF-8, or as arrays of UTF-16 code units when they hold a NUL or an
+// unpaired surrogate, so any BSTR crosses unchanged; objects as the number under which the
+// sending side holds them, 0 for none).
 
 #include "platform/com/Variant.h"
 
