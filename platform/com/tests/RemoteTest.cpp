@@ -10,6 +10,7 @@
 #include "platform/com/LocalServer.h"
 #include "platform/com/ServiceFiles.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -194,6 +195,28 @@ TEST(Remote, ReleasingProxiesReleasesTheServersObjects) {
         second.reset();
         EXPECT_EQ(LiveObjectsInServer(keeper.get()), base + 1);
     }
+    EXPECT_EQ(LiveObjectsInServer(keeper.get()), base);
+}
+
+TEST(Remote, CallsFromSeveralThreadsOfOneClientAllArrive) {
+    auto keeper = CreateRemote();
+    int base = LiveObjectsInServer(keeper.get());
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &wrong] {
+            for (int i = 0; i < 25; ++i) {
+                auto object = CreateRemote();
+                std::u16string text =
+                    u"thread " + std::u16string(1, char16_t(u'0' + t)) + u" \U0001F600";
+                if (CallMethod(object.get(), u"Echo", {text}).bstr() != text) ++wrong;
+                if (CallMethod(object.get(), u"Add", {int32_t(t), int32_t(i)}).ToI4() != t + i)
+                    ++wrong;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
     EXPECT_EQ(LiveObjectsInServer(keeper.get()), base);
 }
 
