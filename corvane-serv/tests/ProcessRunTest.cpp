@@ -4,8 +4,10 @@
 
 #include "HostTestSupport.h"
 #include "corvane-serv/ServerRegistration.h"
+#include "corvane-serv/ServiceModule.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
+#include "platform/com/ComError.h"
 #include "platform/registry/RegKey.h"
 
 #include <chrono>
@@ -134,6 +136,15 @@ TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
         auto preferences = ConnectPreferencesManager();
         ASSERT_TRUE(preferences) << host.StandardError();
         EXPECT_EQ(com::CallMethod(preferences.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
+        // A failure and its text reach this process.
+        try {
+            com::CallMethod(preferences.get(), u"AddProfile", {u"not a profile"});
+            ADD_FAILURE() << "AddProfile accepted a text that is no XML element";
+        } catch (const com::ComError& e) {
+            EXPECT_EQ(e.Error(), com::E_INVALIDARG);
+            EXPECT_NE(e.Description().find("The profile is not an XML element"), std::string::npos)
+                << e.Description();
+        }
     }
     // An unknown control is logged and changes nothing.
     ASSERT_EQ(::kill(service, SIGUSR1), 0);
@@ -159,4 +170,16 @@ TEST(ServiceRun, AStopWhileStartingStillEndsCleanly) {
     ASSERT_EQ(::kill(service, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(service), 0) << host.StandardError();
     EXPECT_TRUE(WaitForFileText(host.EventLogFile(), "corvane-serv: Service stopped\n"));
+}
+
+TEST(ServiceRun, AJobManagerThatCannotStartEndsTheProcessWithAFailure) {
+    HostInstallation host;
+    ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    std::filesystem::remove(host.DataFolder() / "preferences.dat");
+
+    EXPECT_EQ(host.Run({}), ExitStatusFor(com::E_FAIL));
+    const auto log = corvane::test::readFile(host.EventLogFile());
+    EXPECT_NE(log.find("corvane-serv: The job manager could not start: "), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Service started"), std::string::npos) << log;
 }
