@@ -132,7 +132,10 @@ com::HRESULT PreferencesManager::AddProfile(const std::u16string& profile) {
 
 com::HRESULT PreferencesManager::ChangeProfiles(const std::u16string& profiles) {
     return WithSettings([&](Preferences&) {
-        service_.Profiles().ReplaceAll(toUtf8(profiles));
+        if (!service_.Profiles().ReplaceAll(toUtf8(profiles))) {
+            errorText = "The profiles are not a well-formed XML document; nothing was changed";
+            return com::E_INVALIDARG;
+        }
         return ProfilesSaved();
     });
 }

@@ -170,10 +170,13 @@ TEST_F(PreferencesManagerTest, ProfilesAreExchangedAsTextAndSavedAtOnce) {
     reread.Load(file);
     ASSERT_EQ(reread.Root().Children().size(), 1u);
     EXPECT_EQ(ProfileId(reread.Active()), 5);
-    // A text that does not parse leaves an empty profile document, as a whole replacement does.
-    ASSERT_EQ(manager->ChangeProfiles(u"<broken"), com::S_OK);
+    // A text that does not parse changes nothing, in memory or on disk.
+    EXPECT_EQ(manager->ChangeProfiles(u"<broken"), com::E_INVALIDARG);
+    EXPECT_FALSE(PreferencesManager::ErrorText().empty());
     ASSERT_EQ(manager->GetProfiles(&text), com::S_OK);
-    EXPECT_EQ(text.find(u"<Profile "), std::u16string::npos);
+    EXPECT_NE(text.find(u"<Profile "), std::u16string::npos);
+    reread.Load(file);
+    EXPECT_EQ(reread.Root().Children().size(), 1u);
 }
 
 TEST(PreferencesManagerProfiles, AProfileFileThatCannotBeWrittenIsReported) {

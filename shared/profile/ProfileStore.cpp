@@ -47,11 +47,14 @@ std::string ProfileStore::ToText() const {
     return document_.ToText();
 }
 
-void ProfileStore::ReplaceAll(std::string_view text) {
-    Parse(text, document_);
-    EnsureRoot();
+bool ProfileStore::ReplaceAll(std::string_view text) {
+    XmlDocument parsed;
+    Parse(text, parsed);
+    if (!parsed.GetRoot()) return false;
+    document_.SetRoot(parsed.DetachRoot());
     document_.SetModified(true);
     Save();
+    return true;
 }
 
 bool ProfileStore::AddOrReplace(std::string_view text) {

@@ -28,8 +28,9 @@ public:
 
     // The whole document as text (UTF-8).
     std::string ToText() const;
-    // Replaces the whole document by `text` (an empty root when it does not parse), then saves.
-    void ReplaceAll(std::string_view text);
+    // Replaces the whole document by `text`, then saves. False, the store unchanged and nothing
+    // saved, when the text does not parse: a damaged text must not wipe every profile.
+    bool ReplaceAll(std::string_view text);
     // Adds the profile element in `text`, replacing (and moving to the end) a profile with the
     // same `ID` text, then saves. False, the store unchanged and nothing saved, when the text
     // does not parse into an element.

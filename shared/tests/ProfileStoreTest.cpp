@@ -93,18 +93,17 @@ TEST_F(ProfileStoreTest, TextThatIsNoElementLeavesStoreAndFileUnchanged) {
     }
 }
 
-TEST_F(ProfileStoreTest, ReplaceAllTakesTheWholeTextOrLeavesAnEmptyRoot) {
+TEST_F(ProfileStoreTest, ReplaceAllTakesTheWholeTextOrNothing) {
     LoadWith(kTwoProfiles);
-    store.ReplaceAll(R"(<P Act="2"><Profile ID="2"/><Profile ID="5"/></P>)");
+    EXPECT_TRUE(store.ReplaceAll(R"(<P Act="2"><Profile ID="2"/><Profile ID="5"/></P>)"));
     EXPECT_EQ(SavedIds(), (Ids{"2", "5"}));
     EXPECT_EQ(ProfileId(store.Active()), 2);
 
-    store.ReplaceAll("<P><Profile");
-    EXPECT_TRUE(store.Root().Children().empty());
-    EXPECT_TRUE(SavedIds().empty());
-    ProfileStore reread;
-    reread.Load(file);
-    EXPECT_NE(reread.Document().GetRoot(), nullptr);
+    for (const char* bad : {"<P><Profile", "", "not xml"}) {
+        EXPECT_FALSE(store.ReplaceAll(bad)) << bad;
+        EXPECT_EQ(HeldIds(), (Ids{"2", "5"})) << bad;
+        EXPECT_EQ(SavedIds(), (Ids{"2", "5"})) << bad;
+    }
 }
 
 TEST_F(ProfileStoreTest, AFileThatCannotBeWrittenIsToldAndTheChangeKept) {
