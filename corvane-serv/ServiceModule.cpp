@@ -1,5 +1,6 @@
 #include "corvane-serv/ServiceModule.h"
 
+#include "corvane-serv/RunningServer.h"
 #include "corvane-serv/ServerRegistration.h"
 #include "platform/com/ComError.h"
 #include "platform/com/LocalServer.h"
@@ -20,6 +21,10 @@ namespace {
 
 using service::EVENTLOG_ERROR_TYPE;
 using service::EVENTLOG_INFORMATION_TYPE;
+
+// How long uninstalling waits for a running server to stop: its stop sequence waits for the
+// worker up to WaitTime (30000 ms as installed).
+constexpr std::chrono::milliseconds kStopLimit{60000};
 
 std::string lowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
@@ -99,7 +104,8 @@ bool ServiceModule::Uninstall() {
     }
     if (!manager_.Exists(serviceName_)) return true;
     const auto stopped = manager_.Stop(serviceName_);
-    if (stopped != service::ERROR_SUCCESS && stopped != service::ERROR_SERVICE_NOT_ACTIVE) {
+    if ((stopped != service::ERROR_SUCCESS && stopped != service::ERROR_SERVICE_NOT_ACTIVE) ||
+        StopRunningServer(kAppId, kStopLimit) == RunningServerStop::StillRunning) {
         Message("Could not stop service");
         return false;
     }

@@ -12,7 +12,7 @@
 namespace corvane::serv::testing {
 namespace fs = std::filesystem;
 
-HostInstallation::HostInstallation() {
+HostInstallation::HostInstallation(bool sessionBus) : sessionBus_(sessionBus) {
     fs::create_directories(dir_ / "bin");
     fs::copy_file(CORVANE_SERV_EXECUTABLE, Executable());
     fs::copy_file(fs::path(CORVANE_INSTALLED_DATA) / "data.dat", dir_ / "bin/data.dat");
@@ -42,9 +42,10 @@ std::vector<std::string> HostInstallation::Environment() const {
         "VESK_SPOOL_DIR=" + at("spool"),
         "HOME=" + at("home"),
     };
-    for (const char* name :
-         {"PATH", "DBUS_SESSION_BUS_ADDRESS", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + (sessionBus_ && bus ? bus : ""));
     return env;
 }
 

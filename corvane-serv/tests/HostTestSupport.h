@@ -14,7 +14,9 @@ namespace corvane::serv::testing {
 
 class HostInstallation {
 public:
-    HostInstallation();
+    // With `sessionBus`, started processes get this process's DBUS_SESSION_BUS_ADDRESS; without,
+    // they reach no bus (so they never touch a server on the caller's real session bus).
+    explicit HostInstallation(bool sessionBus = false);
 
     const std::filesystem::path& Root() const { return dir_.path(); }
     std::filesystem::path Executable() const { return dir_ / "bin/corvane-serv"; }
@@ -40,6 +42,7 @@ public:
 
 private:
     corvane::test::TempDir dir_;
+    bool sessionBus_;
 };
 
 // Waits for the process to end: its exit status, or -1 when it did not exit normally.

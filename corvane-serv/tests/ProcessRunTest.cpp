@@ -93,7 +93,7 @@ bool WaitForFileText(const std::filesystem::path& file, const std::string& part)
 } // namespace
 
 TEST(LocalServerRun, ServesCallsAndEndsByItselfAfterItsLastClient) {
-    HostInstallation host;
+    HostInstallation host(true);
     host.ApplyToThisProcess();
     // Registered, but not as a service: no LocalService value.
     ASSERT_EQ(RegisterAppId("corvane-serv"), com::S_OK);
@@ -124,7 +124,7 @@ TEST(LocalServerRun, ServesCallsAndEndsByItselfAfterItsLastClient) {
 }
 
 TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
-    HostInstallation host;
+    HostInstallation host(true);
     ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
     host.ApplyToThisProcess();
     NotifySocket notify(host.Root() / "notify");
@@ -160,7 +160,7 @@ TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
 }
 
 TEST(ServiceRun, AStopWhileStartingStillEndsCleanly) {
-    HostInstallation host;
+    HostInstallation host(true);
     ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
     NotifySocket notify(host.Root() / "notify");
 
@@ -173,7 +173,7 @@ TEST(ServiceRun, AStopWhileStartingStillEndsCleanly) {
 }
 
 TEST(ServiceRun, AJobManagerThatCannotStartEndsTheProcessWithAFailure) {
-    HostInstallation host;
+    HostInstallation host(true);
     ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
     std::filesystem::remove(host.DataFolder() / "preferences.dat");
 
@@ -182,4 +182,19 @@ TEST(ServiceRun, AJobManagerThatCannotStartEndsTheProcessWithAFailure) {
     EXPECT_NE(log.find("corvane-serv: The job manager could not start: "), std::string::npos)
         << log;
     EXPECT_EQ(log.find("Service started"), std::string::npos) << log;
+}
+
+TEST(ServiceRun, RegisteringAgainStopsAServiceThatACallStarted) {
+    HostInstallation host(true);
+    ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    NotifySocket notify(host.Root() / "notify");
+    // Started as a call starts it: directly, not by the service manager.
+    const pid_t service = host.Start({}, {notify.Variable()});
+    ASSERT_TRUE(notify.WaitFor("READY=1")) << host.StandardError();
+
+    EXPECT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    EXPECT_EQ(WaitForExit(service), 0) << host.StandardError();
+    EXPECT_NE(corvane::test::readFile(host.EventLogFile()).find("corvane-serv: Service stopped\n"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(host.UnitFolder() / "corvane-serv.service"));
 }
