@@ -85,18 +85,18 @@ std::string quoteExecWord(std::string_view word) {
     return out;
 }
 
-std::string unitFileText(const UnitSpec& spec) {
-    if (!spec.executable.is_absolute())
+std::string unitFileText(const UnitSpec& unit) {
+    if (!unit.executable.is_absolute())
         throw std::invalid_argument("the service's executable must be an absolute path");
-    checkNoControl(spec.description, "the service's display name");
-    std::string exec = quoteExecWord(spec.executable.string());
-    for (const auto& argument : spec.arguments)
+    checkNoControl(unit.description, "the service's display name");
+    std::string exec = quoteExecWord(unit.executable.string());
+    for (const auto& argument : unit.arguments)
         exec += ' ' + quoteExecWord(argument);
 
     std::string text;
     text += "# Written by the service's registration and removed by its unregistration.\n";
     text += "[Unit]\n";
-    text += "Description=" + escapeSpecifiers(spec.description) + "\n";
+    text += "Description=" + escapeSpecifiers(unit.description) + "\n";
     text += "Wants=dbus.socket\n";
     text += "After=dbus.socket\n";
     text += "\n[Service]\n";

@@ -34,6 +34,6 @@ struct UnitSpec {
 
 // The unit file's text. Throws std::invalid_argument when the executable is not absolute or a
 // text holds a control character.
-std::string unitFileText(const UnitSpec& spec);
+std::string unitFileText(const UnitSpec& unit);
 
 } // namespace corvane::service
