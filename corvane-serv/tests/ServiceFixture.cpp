@@ -90,7 +90,8 @@ void ServiceFixture::Plug() {
     printer_.SetNotify(notify_);
 }
 
-std::string ServiceFixture::Print(const std::vector<std::u16string>& page1, int morePages) {
+std::vector<std::vector<uint8_t>> MarkedPages(const std::vector<std::u16string>& page1,
+                                              int morePages) {
     std::vector<conv::testing::PageText> texts;
     int y = 72;
     for (const auto& text : page1) {
@@ -100,7 +101,11 @@ std::string ServiceFixture::Print(const std::vector<std::u16string>& page1, int 
     std::vector<std::vector<uint8_t>> pages{conv::testing::makePage(612, 792, texts)};
     for (int i = 0; i < morePages; ++i)
         pages.push_back(conv::testing::makePage(612, 792, {{72, 72, u"More"}}));
-    return PrintRaw(pages);
+    return pages;
+}
+
+std::string ServiceFixture::Print(const std::vector<std::u16string>& page1, int morePages) {
+    return PrintRaw(MarkedPages(page1, morePages));
 }
 
 std::string ServiceFixture::PrintRaw(const std::vector<std::vector<uint8_t>>& pages) {

@@ -35,6 +35,10 @@ private:
 std::u16string Marker(const std::string& guid);
 // A meta-job for `guid` whose PDF goes to `output`.
 std::u16string MetaJobText(const std::string& guid, const std::string& output);
+// The metafiles of a printed document: page 1 carries `page1` (marker texts, one line each),
+// followed by `morePages` plain pages.
+std::vector<std::vector<uint8_t>> MarkedPages(const std::vector<std::u16string>& page1,
+                                              int morePages = 0);
 
 class ServiceFixture {
 public:
