@@ -217,7 +217,11 @@ TEST_F(CrossProcessTest, CallsWhileTheServiceStopsAreAcceptedAndKeptOrRefusedWit
     EXPECT_LE(pending.size(), accepted.size() + 1);
     for (size_t i = 0; i < accepted.size(); ++i)
         EXPECT_EQ(pending[i], platform::toUtf16(accepted[i]));
-    // After the stop, nothing serves the classes.
+    // After the stop, an object held from before answers with an error, and nothing serves the
+    // classes any more.
+    EXPECT_THROW(com::CallMethod(manager.get(), u"AddMetaJob",
+                                 {platform::toUtf16(kG1), MetaJobText(kG1, Output("after.pdf"))}),
+                 com::ComError);
     com::ComPtr<com::IUnknown> unknown;
     EXPECT_TRUE(com::Failed(
         com::CoCreateInstance(kClsidCorvaneDocManager, com::CLSCTX_LOCAL_SERVER, &unknown)));
