@@ -50,27 +50,25 @@ long CPDFConvert::Convert(pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJo
     try {
         if (!document || !job || !stop) return com::E_FAIL;
         const int pageCount = ParseLeadingInt(job->GetJobProperty(u"TotalPages"));
-        if (stopped(stop)) return com::S_OK;
+        if (stopped(stop)) return com::S_FALSE;
         if (pageCount < 1) return com::E_FAIL;
 
         CMetaJobReader reader(metaJob);
         CPDFMetaConverter converter(document, &reader, stop);
         converter.ApplyFontEmbedding();
-        if (stopped(stop)) return com::S_OK;
+        if (stopped(stop)) return com::S_FALSE;
 
         addPages(*document, *job, pageCount, reader, converter, stop);
         // Both run even when a stop request ended the pages early.
         document->ProcessFonts();
         converter.AddMetaInfo();
 
-        if (!stopped(stop)) {
-            const std::u16string path = reader.GetOutputPath();
-            const std::u16string file =
-                platform::toUtf16(platform::nativePath(platform::toUtf8(path)));
-            // A file that was not written is a failed conversion, whoever looks at the result.
-            if (!document->Save(file, nullptr)) return com::E_FAIL;
-            if (!stopped(stop) && info && info->preview) StartPreview(file);
-        }
+        if (stopped(stop)) return com::S_FALSE;
+        const std::u16string path = reader.GetOutputPath();
+        const std::u16string file = platform::toUtf16(platform::nativePath(platform::toUtf8(path)));
+        // A file that was not written is a failed conversion, whoever looks at the result.
+        if (!document->Save(file, nullptr)) return com::E_FAIL;
+        if (!stopped(stop) && info && info->preview) StartPreview(file);
         return com::S_OK;
     } catch (...) {
         return com::E_FAIL;

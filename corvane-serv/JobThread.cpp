@@ -147,9 +147,12 @@ void JobThread::ProcessOneJob(vesk::IVeskJobManager& jobs) {
     if (stopping_) return;
 
     if (std::optional<MetaJob> metaJob = Pair(*job)) {
-        ConvertPair(job, *metaJob);
-        if (stopping_) return;
+        // A pair that is done with goes even when a stop came meanwhile: kept, it would be
+        // converted a second time after the restart.
+        if (!ConvertPair(job, *metaJob)) return;
         setup_.store->Remove(metaJob->guid);
+        jobs.DeleteJob(job->GetJobProperty(u"ID"));
+        return;
     }
     if (stopping_) return;
     jobs.DeleteJob(job->GetJobProperty(u"ID"));
@@ -162,8 +165,8 @@ std::optional<MetaJob> JobThread::Pair(vesk::IVeskJobInfo& job) {
     return setup_.store->FindInText(text);
 }
 
-void JobThread::ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob& metaJob) {
-    if (stopping_) return;
+bool JobThread::ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob& metaJob) {
+    if (stopping_) return false;
     document_ = std::make_unique<pdf::CPDFDocument>(1, 6, false);
     conv::CPDFConvertInfo info;
     {
@@ -184,9 +187,11 @@ void JobThread::ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob&
     const long result =
         setup_.convert(document_.get(), job, metaJob.xml.c_str(), &stopFlag_, &info);
     document_.reset();
-    if (result != 0 && setup_.log)
+    if (com::Failed(result) && setup_.log)
         setup_.log(LogLevel::Error, "The conversion of meta-job " + platform::toUtf8(metaJob.guid) +
                                         " to \"" + OutputPathOf(metaJob.xml) + "\" failed");
+    // S_FALSE: a stop request ended the conversion before its file was saved.
+    return result == com::S_OK || (com::Failed(result) && !stopping_);
 }
 
 } // namespace corvane::serv

@@ -80,7 +80,8 @@ private:
     int Work(bool& handledJob);
     void ProcessOneJob(vesk::IVeskJobManager& jobs);
     std::optional<MetaJob> Pair(vesk::IVeskJobInfo& job);
-    void ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob& metaJob);
+    // True when the pair is done with: converted, or failed while no stop was asked for.
+    bool ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob& metaJob);
 
     conv::IStopThread stopFlag_;
     int64_t semaphore_ = 0; // guarded by the thread's lock

@@ -127,7 +127,7 @@ TEST(Convert, StopFlagAtEachPoint) {
         IStopThread stop;
         stop.stop = true;
         ConvertRun run = convert(meta, 3, "", "", &stop);
-        EXPECT_EQ(run.result, com::S_OK);
+        EXPECT_EQ(run.result, com::S_FALSE);
         EXPECT_EQ(run.documentPages, 0);
         EXPECT_FALSE(run.saved());
     }
@@ -136,7 +136,7 @@ TEST(Convert, StopFlagAtEachPoint) {
         // still runs, nothing is saved.
         IStopThread stop;
         ConvertRun run = convert(meta, 3, "", "", &stop, [&](int page) { stop.stop = page == 2; });
-        EXPECT_EQ(run.result, com::S_OK);
+        EXPECT_EQ(run.result, com::S_FALSE);
         EXPECT_EQ(run.documentPages, 2);
         EXPECT_EQ(run.infoTitle, u"T");
         EXPECT_EQ(run.firstPageAnnotations, 0u);

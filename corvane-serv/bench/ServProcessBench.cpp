@@ -2,8 +2,8 @@
 // and client processes that each hand in meta-jobs over the session bus and print their
 // documents with the virtual printer (notifying the service's VeskNotify), in random order and
 // with random pauses, while the service is stopped with SIGTERM and started again twice. Checks
-// that every pair became its PDF, that a PDF was written again only by the repeat a stop can
-// cause (the output folder is watched), and that nothing is left; prints conversions per minute
+// that every pair became its PDF exactly once (the output folder is watched), and that nothing
+// is left; prints conversions per minute
 // and the service's peak memory (VmHWM).
 //
 //     dbus-run-session -- serv_process_bench [PAIRS] [CLIENTS]     (defaults: 500 pairs, 4)
@@ -232,9 +232,8 @@ int main(int argc, char** argv) {
     const int stopStatus = stopService(service);
     watch.Drain();
 
-    // A stop that comes after a conversion wrote its PDF but before the pair was removed leaves
-    // both, and the next run converts the pair again: at most one repeat per stop, since the
-    // worker converts one pair at a time (the last stop's repeat would come at a next run).
+    // A pair whose PDF was written is removed even when a stop comes meanwhile, so no PDF may be
+    // written twice.
     int missing = 0, repeats = 0;
     for (int i = 0; i < pairs; ++i) {
         if (!fs::exists(root / "out" / OutputName(i))) ++missing;
@@ -251,7 +250,7 @@ int main(int argc, char** argv) {
                 pairs - missing, missing, repeats, leftWaiting, leftPending);
     std::printf("%.0f conversions per minute, service peak memory (VmHWM) %ld MiB\n",
                 (pairs - missing) / minutes, peak / 1024);
-    return missing == 0 && repeats <= kRestarts && leftWaiting == 0 && leftPending == 0 &&
+    return missing == 0 && repeats == 0 && leftWaiting == 0 && leftPending == 0 &&
                    failedClients == 0
                ? 0
                : 1;

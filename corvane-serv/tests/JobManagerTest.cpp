@@ -207,6 +207,39 @@ TEST_F(JobManagerTest, StopDuringAConversionLeavesBothAndTheyAreConvertedAfterRe
     EXPECT_EQ(Pending(), 0u);
 }
 
+TEST_F(JobManagerTest, AStopAfterTheSaveStillRemovesThePairSoItIsConvertedOnce) {
+    std::atomic<bool> saved{false};
+    std::atomic<int> conversions{0};
+    ServiceOptions options = fixture.DefaultOptions();
+    // The builder finishes, then the stop request arrives before the worker has removed the pair.
+    options.convert = [&](pdf::CPDFDocument* document, com::ComPtr<vesk::IVeskJobInfo>& job,
+                          const char16_t* metaJob, const conv::IStopThread* stop,
+                          const conv::CPDFConvertInfo* info) {
+        const long result = conv::CPDFConvert::Convert(document, job, metaJob, stop, info);
+        ++conversions;
+        saved = true;
+        WaitUntil([&] { return stop->stop.load(); });
+        return result;
+    };
+    Started(options);
+    ASSERT_EQ(Add(kG1, "once.pdf"), com::S_OK);
+    const std::string id = fixture.Print({Marker(kG1)});
+    ASSERT_TRUE(WaitUntil([&] { return saved.load(); }));
+    fixture.Service().Stop();
+
+    EXPECT_TRUE(Saved(fixture.Output("once.pdf")));
+    EXPECT_FALSE(fixture.JobWaiting(id));
+    MetaJobStore stored;
+    stored.Load(fixture.StoreFile());
+    EXPECT_EQ(stored.Count(), 0u);
+
+    // After a restart nothing is left to convert again.
+    Started(options);
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id) && Pending() == 0; }));
+    fixture.Service().Stop();
+    EXPECT_EQ(conversions.load(), 1);
+}
+
 TEST_F(JobManagerTest, CacheSuppressesNotificationsAndTheJobWaitsForTheNextStart) {
     ServiceFixture cached(std::map<std::string, std::string>{{"DataBase\\Cache", "1"}});
     // A worker that cannot reach the print engine sits in its restart pause and takes no
