@@ -7,6 +7,7 @@
 #include "platform/com/ServiceFiles.h"
 #include "platform/service/ControlHandler.h"
 #include "platform/service/ServiceStatus.h"
+#include "platform/service/SystemdUnit.h"
 #include "shared/data/ApplicationPaths.h"
 #include "shared/data/InterfaceTexts.h"
 #include "shared/preferences/Preferences.h"
@@ -135,7 +136,8 @@ com::HRESULT ServiceModule::RegisterServer() {
     if (!Install()) return com::E_FAIL;
     if (const auto hr = RegisterClasses(executable_); com::Failed(hr)) return hr;
     try {
-        com::WriteActivationFiles(kAppId, servedClsids(), executable_);
+        com::WriteActivationFiles(kAppId, servedClsids(), executable_, {},
+                                  service::unitNameFor(serviceName_));
     } catch (const std::exception& e) {
         Message(e.what());
         return com::E_FAIL;

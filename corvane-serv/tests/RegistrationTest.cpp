@@ -134,6 +134,12 @@ TEST_F(RegistrationTest, RegServerWritesTheClassesTheAppIdTheUnitAndTheActivatio
     EXPECT_NE(text.find("\nType=notify\n"), std::string::npos) << text;
     EXPECT_EQ(filesIn(host.UnitFolder()), 1u);
     EXPECT_EQ(filesIn(host.ActivationFolder()), 1u + kServedClasses.size());
+    // A call through a bus under the service manager starts the installed unit, not a stray copy.
+    for (const auto& entry : fs::directory_iterator(host.ActivationFolder()))
+        EXPECT_NE(readFile(entry.path())
+                      .find("\nSystemdService=Corvane\\x20Conversion\\x20Service.service\n"),
+                  std::string::npos)
+            << entry.path();
 }
 
 TEST_F(RegistrationTest, RegisteringTwiceReplacesAndUnregisteringInLowerCaseRemovesAll) {

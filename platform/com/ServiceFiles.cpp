@@ -69,15 +69,20 @@ std::string ActivationCommand(const std::filesystem::path& program,
 
 void WriteActivationFiles(const IID& appId, const std::vector<CLSID>& classes,
                           const std::filesystem::path& program,
-                          const std::vector<std::string>& arguments) {
+                          const std::vector<std::string>& arguments,
+                          const std::string& systemdUnit) {
     std::string exec = ActivationCommand(program, arguments);
+    if (systemdUnit.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument("a unit name holds a line break");
+    const std::string unitLine =
+        systemdUnit.empty() ? std::string() : "SystemdService=" + systemdUnit + "\n";
     auto folder = ActivationFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw std::runtime_error("cannot create the folder " + folder.string());
     for (const auto& name : Names(appId, classes))
         WriteFileAtomically(folder / (name + ".service"),
-                            "[D-BUS Service]\nName=" + name + "\nExec=" + exec + "\n");
+                            "[D-BUS Service]\nName=" + name + "\nExec=" + exec + "\n" + unitLine);
 }
 
 void RemoveActivationFiles(const IID& appId, const std::vector<CLSID>& classes) {

@@ -16,11 +16,14 @@ namespace corvane::com {
 std::filesystem::path ActivationFolder();
 
 // Writes (replacing) one activation file for the application and one per class, each starting
-// `program` with `arguments`. Throws std::runtime_error naming the file that cannot be written,
-// or std::invalid_argument when a path or argument holds a line break.
+// `program` with `arguments`. With a `systemdUnit`, a bus run by the user's service manager
+// starts that unit instead, so the server runs as the managed service; other buses still use the
+// program. Throws std::runtime_error naming the file that cannot be written, or
+// std::invalid_argument when a path, argument or unit name holds a line break.
 void WriteActivationFiles(const IID& appId, const std::vector<CLSID>& classes,
                           const std::filesystem::path& program,
-                          const std::vector<std::string>& arguments = {});
+                          const std::vector<std::string>& arguments = {},
+                          const std::string& systemdUnit = {});
 // Removes the files WriteActivationFiles wrote; missing ones are no error.
 void RemoveActivationFiles(const IID& appId, const std::vector<CLSID>& classes);
 

@@ -120,6 +120,16 @@ TEST(ActivationFiles, AreWrittenForTheAppAndEachClassAndRemoved) {
               "org.corvane.Class_6A0F3C5E_2B7D_4E91_8C4A_13D5F0B2A7E6");
     EXPECT_THROW(WriteActivationFiles(test::kTestAppId, {}, "/bin/x\nExec=/bin/evil"),
                  std::invalid_argument);
+    EXPECT_THROW(
+        WriteActivationFiles(test::kTestAppId, {}, "/bin/x", {}, "a.service\nExec=/bin/evil"),
+        std::invalid_argument);
+
+    // With a unit, a bus under the service manager starts the unit; the Exec line stays for others.
+    WriteActivationFiles(test::kTestAppId, {classes[0]}, "/opt/serv", {},
+                         "corvane\\x2dserv.service");
+    EXPECT_EQ(ReadFile(folder / (BusNameForClass(classes[0]) + ".service")),
+              "[D-BUS Service]\nName=" + BusNameForClass(classes[0]) +
+                  "\nExec='/opt/serv'\nSystemdService=corvane\\x2dserv.service\n");
 
     RemoveActivationFiles(test::kTestAppId, {classes[0], classes[1]});
     EXPECT_TRUE(std::filesystem::is_empty(folder));
