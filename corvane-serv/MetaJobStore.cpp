@@ -1,6 +1,6 @@
 #include "corvane-serv/MetaJobStore.h"
 
-#include "corvane-serv/PrivateFile.h"
+#include "platform/paths/ReplaceFile.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"
 #include "shared/xml/XmlDocument.h"
@@ -153,7 +153,10 @@ bool MetaJobStore::WriteLocked(const std::string& path) {
         text += entry.element;
     text.append("</").append(kStoreRoot).append(">\n");
     std::string error;
-    if (ReplacePrivateFile(platform::nativePath(path), text, error)) return true;
+    platform::ReplaceFileOptions privateFile;
+    privateFile.mode = 0600; // it holds the documents' passwords
+    if (platform::ReplaceFileAtomically(platform::nativePath(path), text, error, privateFile))
+        return true;
     if (log_) log_(LogLevel::Error, "The pending meta-jobs could not be written: " + error);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "platform/com/ServiceFiles.h"
 
 #include "platform/com/BusNames.h"
+#include "platform/paths/ReplaceFile.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -22,20 +23,9 @@ std::string Quoted(const std::string& word) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    auto temp = path;
-    temp += ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write the activation file " + temp.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw std::runtime_error("cannot write the activation file " + path.string());
-    }
+    std::string error;
+    if (!platform::ReplaceFileAtomically(path.string(), text, error))
+        throw std::runtime_error("cannot write the activation file " + path.string() + ": " + error);
 }
 
 std::vector<std::string> Names(const IID& appId, const std::vector<CLSID>& classes) {

@@ -1,6 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
 #include "platform/registry/HiveFormat.h"
+#include "platform/paths/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -69,19 +70,6 @@ bool makeFolders(const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 LSTATUS readHiveFile(const std::string& path, KeyNode& root) {
     root = KeyNode{};
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -107,29 +95,13 @@ LSTATUS readHiveFile(const std::string& path, KeyNode& root) {
     return ERROR_SUCCESS;
 }
 
-// Replaces the hive file with the text: a temporary file beside it, flushed, renamed over the
-// old one, and the folder flushed so that the rename itself survives a crash.
-LSTATUS replaceHiveFile(const std::string& folder, const std::string& path,
-                        const std::string& text) {
-    std::string temp = path + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int err = errno;
-        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(temp, err));
-    }
-    if (!writeAll(fd.get(), text) || ::fsync(fd.get()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(temp, err));
-    }
-    if (::close(fd.release()) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(path, err));
-    }
-    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-    return ERROR_SUCCESS;
+// Replaces the hive file with the text, never leaving it half written; hives are owner-only.
+LSTATUS replaceHiveFile(const std::string& path, const std::string& text) {
+    platform::ReplaceFileOptions ownerOnly;
+    ownerOnly.mode = 0600;
+    std::string why;
+    if (platform::ReplaceFileAtomically(path, text, why, ownerOnly)) return ERROR_SUCCESS;
+    return fail(statusFromErrno(errno, ERROR_CANTWRITE), why);
 }
 
 const char* hiveFileName(Hive hive) {
@@ -194,7 +166,7 @@ LSTATUS updateHive(Hive hive, const std::function<LSTATUS(KeyNode& root, bool& c
     bool changed = false;
     if (const LSTATUS status = change(root, changed); status != ERROR_SUCCESS || !changed)
         return status;
-    return replaceHiveFile(folder, path, serializeHive(root));
+    return replaceHiveFile(path, serializeHive(root));
     // The lock is released when `lock` closes.
 }
 

@@ -1,5 +1,7 @@
 #include "platform/service/ServiceManager.h"
 
+#include "platform/paths/ReplaceFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,25 +21,6 @@ std::filesystem::path systemctl() {
     if (const char* other = std::getenv(kSystemctlVariable); other && *other)
         return findProgram(other);
     return findProgram("systemctl");
-}
-
-// Writes the file through a temporary beside it, so a half-written unit never exists.
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& text) {
-    const auto temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp);
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::filesystem::remove(temp);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -105,7 +88,8 @@ DWORD ServiceManager::Create(const ServiceConfig& config) {
     }
     std::error_code ec;
     std::filesystem::create_directories(unitFolder_, ec);
-    if (ec || !writeFileAtomically(file, text)) return ERROR_ACCESS_DENIED;
+    std::string error;
+    if (ec || !platform::ReplaceFileAtomically(file.string(), text, error)) return ERROR_ACCESS_DENIED;
     Reload();
     return ERROR_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "shared/xml/XmlDocument.h"
 
 #include "platform/paths/Paths.h"
+#include "platform/paths/ReplaceFile.h"
 #include "shared/xml/XmlFile.h"
 #include "shared/xml/XmlWriter.h"
 #include "shared/xml/ZipXml.h"
@@ -243,7 +244,11 @@ bool XmlDocument::Save(const std::string& path) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!xml::ReplaceFile(platform::nativePath(path), text)) return false;
+    std::string error;
+    platform::ReplaceFileOptions options;
+    options.followLinks = true;
+    if (!platform::ReplaceFileAtomically(platform::nativePath(path), text, error, options))
+        return false;
     modified_ = false;
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading and replacing for XML documents.
+// Whole-file reading for XML documents (replacing is platform::ReplaceFileAtomically).
 
 #include <cstddef>
 #include <string>
@@ -11,10 +11,5 @@ namespace corvane::xml {
 // more than `maxSize` bytes.
 bool ReadWholeFile(const std::string& path, size_t maxSize, std::string& content,
                    std::string& error);
-
-// Replaces the file at `path` by `content`: the bytes go to a new file in the same folder, which
-// then takes the place of the old one, so that the file is never left half written. An existing
-// file keeps its permissions; a link is followed. False when the new file cannot be written.
-bool ReplaceFile(const std::string& path, const std::string& content);
 
 } // namespace corvane::xml
