@@ -4,6 +4,7 @@
 #include "outside/pdf/Records.h"
 #include "outside/vesk/VeskJobManager.h"
 #include "platform/com/ComError.h"
+#include "platform/debug/DebugOutput.h"
 #include "platform/emf/PageText.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"
@@ -184,6 +185,9 @@ bool JobThread::ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob&
                 document_->SetStorage(kind, platform::toUtf16(platform::nativePath(folder)));
         info.preview = prefs.GetPreview();
     }
+    if (platform::debugOutputEnabled())
+        platform::outputDebugString("Converting meta-job " + platform::toUtf8(metaJob.guid) +
+                                    " to \"" + OutputPathOf(metaJob.xml) + "\"");
     const long result =
         setup_.convert(document_.get(), job, metaJob.xml.c_str(), &stopFlag_, &info);
     document_.reset();

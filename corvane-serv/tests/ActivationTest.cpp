@@ -1,20 +1,24 @@
-// A call starts the registered service: this test runs a bus of its own whose activation folder
+// A call starts the registered service: each test runs a bus of its own whose activation folder
 // is the one registration writes to, so the bus starts corvane-serv from its activation file
-// with the installation's environment. (A process connects to one bus for its lifetime, so this
-// runs as a program of its own, outside dbus-run-session.)
+// with the installation's environment. (A process connects to one bus for its lifetime, so each
+// test runs as a process of its own, outside dbus-run-session.)
 
 #include "platform/com/Activation.h"
 
 #include "HostTestSupport.h"
+#include "ServiceFixture.h"
 #include "corvane-serv/ServerRegistration.h"
+#include "outside/vesk/RemoteNotify.h"
+#include "outside/vesk/VirtualPrinter.h"
 #include "platform/com/Automation.h"
+#include "platform/text/Utf16.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -22,21 +26,16 @@
 using namespace corvane;
 using namespace corvane::serv;
 using corvane::serv::testing::HostInstallation;
+using corvane::serv::testing::kPrinterGuid;
+using corvane::serv::testing::MarkedPages;
+using corvane::serv::testing::Marker;
+using corvane::serv::testing::MetaJobText;
+using corvane::serv::testing::PrivateBus;
 using corvane::serv::testing::WaitForExit;
+using corvane::test::WaitUntil;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto kGuard = std::chrono::seconds(60);
-
-template <class Ready> bool WaitUntil(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + kGuard;
-    while (std::chrono::steady_clock::now() < until) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // The process running `executable`, found by its /proc entry; 0 when there is none.
 pid_t ProcessOf(const fs::path& executable) {
@@ -49,42 +48,10 @@ pid_t ProcessOf(const fs::path& executable) {
     return 0;
 }
 
-// A session bus of the test's own, started with the installation's environment.
-class PrivateBus {
-public:
-    explicit PrivateBus(const HostInstallation& host) {
-        const auto root = host.Root();
-        address_ = "unix:path=" + (root / "bus").string();
-        // The standard session configuration reads activation files from $XDG_DATA_HOME, which
-        // the installation's environment points at the folder registration writes to.
-        std::vector<std::string> words = {"dbus-daemon", "--session", "--nofork",
-                                          "--address=" + address_};
-        auto env = host.Environment();
-        std::vector<char*> argv, envp;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawnp(&pid_, "dbus-daemon", nullptr, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = 0;
-        ready_ = pid_ && WaitUntil([&] { return fs::exists(root / "bus"); });
-    }
-    ~PrivateBus() {
-        if (pid_) {
-            ::kill(pid_, SIGTERM);
-            WaitForExit(pid_);
-        }
-    }
-    bool Ready() const { return ready_; }
-    const std::string& Address() const { return address_; }
-
-private:
-    pid_t pid_ = 0;
-    bool ready_ = false;
-    std::string address_;
-};
+bool LogHas(const HostInstallation& host, const char* text) {
+    const auto log = host.EventLogFile();
+    return fs::exists(log) && corvane::test::readFile(log).find(text) != std::string::npos;
+}
 
 } // namespace
 
@@ -94,7 +61,6 @@ TEST(Activation, ACallStartsTheRegisteredServiceWhichStopsOnSigterm) {
     PrivateBus bus(host);
     ASSERT_TRUE(bus.Ready());
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
-
     {
         com::ComPtr<com::IUnknown> unknown;
         ASSERT_EQ(com::CoCreateInstance(kClsidPreferencesManager, com::CLSCTX_ALL, &unknown),
@@ -105,15 +71,11 @@ TEST(Activation, ACallStartsTheRegisteredServiceWhichStopsOnSigterm) {
         EXPECT_EQ(com::CallMethod(preferences.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
     }
     // Registered with LocalService, the started process runs as the service.
-    const auto log = host.EventLogFile();
-    auto logHas = [&](const char* text) {
-        return fs::exists(log) && corvane::test::readFile(log).find(text) != std::string::npos;
-    };
-    EXPECT_TRUE(WaitUntil([&] { return logHas("corvane-serv: Service started\n"); }));
+    EXPECT_TRUE(WaitUntil([&] { return LogHas(host, "corvane-serv: Service started\n"); }));
     const pid_t service = ProcessOf(host.Executable());
     ASSERT_NE(service, 0);
     ASSERT_EQ(::kill(service, SIGTERM), 0);
-    EXPECT_TRUE(WaitUntil([&] { return logHas("corvane-serv: Service stopped\n"); }));
+    EXPECT_TRUE(WaitUntil([&] { return LogHas(host, "corvane-serv: Service stopped\n"); }));
     EXPECT_TRUE(WaitUntil([&] { return ProcessOf(host.Executable()) == 0; }));
 }
 
@@ -123,15 +85,52 @@ TEST(Activation, AServiceWhoseBusEndsRunsTheStopSequence) {
     auto bus = std::make_unique<PrivateBus>(host);
     ASSERT_TRUE(bus->Ready());
     const pid_t service = host.Start({}, {"DBUS_SESSION_BUS_ADDRESS=" + bus->Address()});
-    const auto log = host.EventLogFile();
-    auto logHas = [&](const char* text) {
-        return fs::exists(log) && corvane::test::readFile(log).find(text) != std::string::npos;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return logHas("corvane-serv: Service started\n"); }));
+    ASSERT_TRUE(WaitUntil([&] { return LogHas(host, "corvane-serv: Service started\n"); }));
 
     bus.reset();
     // A failure, reported as one, after an orderly stop rather than a crash.
     const int status = WaitForExit(service);
     EXPECT_GT(status, 0) << host.StandardError();
-    EXPECT_TRUE(logHas("corvane-serv: Service stopped\n")) << corvane::test::readFile(log);
+    EXPECT_TRUE(LogHas(host, "corvane-serv: Service stopped\n"))
+        << corvane::test::readFile(host.EventLogFile());
+}
+
+TEST(Activation, ANotificationStartsTheStoppedServiceWhichConvertsTheWaitingPair) {
+    HostInstallation host;
+    ASSERT_EQ(host.Run({"-RegServer"}), 0) << host.StandardError();
+    PrivateBus bus(host);
+    ASSERT_TRUE(bus.Ready());
+    host.ApplyToThisProcess();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+
+    // Handing in the meta-job starts the service; it is then stopped with the meta-job stored.
+    const std::string guid = "{7C3D4E5F-6071-4283-9495-A6B7C8D9E0F1}";
+    const std::string output = (host.Root() / "activated.pdf").string();
+    {
+        com::ComPtr<com::IDispatch> manager;
+        ASSERT_EQ(com::CoCreateInstance(kClsidCorvaneDocManager, com::CLSCTX_ALL, &manager),
+                  com::S_OK);
+        com::CallMethod(manager.get(), u"AddMetaJob",
+                        {platform::toUtf16(guid), MetaJobText(guid, output)});
+    }
+    pid_t service = ProcessOf(host.Executable());
+    ASSERT_NE(service, 0);
+    ASSERT_EQ(::kill(service, SIGTERM), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessOf(host.Executable()) == 0; }));
+    ASSERT_TRUE(LogHas(host, "corvane-serv: Service stopped\n"));
+
+    // The printer's notification starts it again, and the pair is converted.
+    vesk::VirtualPrinter printer(kPrinterGuid, vesk::SpoolFolder(host.Root() / "spool"));
+    printer.SetNotify(com::MakeCom<vesk::RemoteVeskNotify>(kClsidVeskNotify));
+    auto job = printer.Start("document.doc");
+    for (const auto& page : MarkedPages({Marker(guid)}, 1))
+        job->AddPage(page);
+    const std::u16string id = job->Finish();
+    EXPECT_TRUE(WaitUntil([&] { return !printer.Spool().findJob(platform::toUtf8(id)); }))
+        << host.StandardError();
+    EXPECT_TRUE(fs::exists(output));
+    service = ProcessOf(host.Executable());
+    ASSERT_NE(service, 0);
+    ::kill(service, SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessOf(host.Executable()) == 0; }));
 }

@@ -15,6 +15,8 @@
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
+#include "platform/debug/DebugOutput.h"
+#include "platform/paths/Paths.h"
 #include "platform/registry/RegKey.h"
 #include "platform/text/Utf16.h"
 
@@ -29,44 +31,20 @@
 
 using namespace corvane;
 using namespace corvane::serv;
+using corvane::serv::testing::ConnectToServer;
 using corvane::serv::testing::HostInstallation;
 using corvane::serv::testing::kPrinterGuid;
 using corvane::serv::testing::MarkedPages;
 using corvane::serv::testing::Marker;
 using corvane::serv::testing::MetaJobText;
 using corvane::serv::testing::WaitForExit;
+using corvane::test::WaitUntil;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The guard against a hang in every wait below; nothing is measured against it.
-constexpr auto kGuard = std::chrono::seconds(60);
-
 const std::string kG1 = "{5A1B2C3D-4E5F-4061-8273-94A5B6C7D801}";
 const std::string kG2 = "{5A1B2C3D-4E5F-4061-8273-94A5B6C7D802}";
-
-bool WaitUntil(const std::function<bool()>& ready) {
-    const auto until = std::chrono::steady_clock::now() + kGuard;
-    while (std::chrono::steady_clock::now() < until) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// An object of one of the service's classes, once the service serves it; empty when it never
-// did within the guard.
-com::ComPtr<com::IDispatch> Connect(const com::CLSID& clsid) {
-    com::ComPtr<com::IDispatch> object;
-    WaitUntil([&] {
-        com::ComPtr<com::IUnknown> unknown;
-        if (com::CoCreateInstance(clsid, com::CLSCTX_LOCAL_SERVER, &unknown) != com::S_OK)
-            return false;
-        object = com::QueryInterface<com::IDispatch>(unknown);
-        return bool(object);
-    });
-    return object;
-}
 
 // The registered service in a temporary installation, this process pointed at its folders, and
 // the virtual printer whose notifications go to the service's VeskNotify class.
@@ -89,9 +67,9 @@ struct CrossProcessTest : ::testing::Test {
     }
 
     // Starts the service and waits until its classes answer.
-    void StartService() {
-        service = host.Start({});
-        ASSERT_TRUE(Connect(kClsidCorvaneDocManager)) << host.StandardError();
+    void StartService(const std::vector<std::string>& environment = {}) {
+        service = host.Start({}, environment);
+        ASSERT_TRUE(ConnectToServer(kClsidCorvaneDocManager)) << host.StandardError();
     }
     void StopService(int signal) {
         ASSERT_EQ(::kill(service, signal), 0);
@@ -105,14 +83,17 @@ struct CrossProcessTest : ::testing::Test {
     std::string StoreFile() const { return (host.DataFolder() / "metajobs.xml").string(); }
 
     void AddMetaJob(const std::string& guid, const std::string& output) {
-        auto manager = Connect(kClsidCorvaneDocManager);
+        auto manager = ConnectToServer(kClsidCorvaneDocManager);
         ASSERT_TRUE(manager);
         com::CallMethod(manager.get(), u"AddMetaJob",
                         {platform::toUtf16(guid), MetaJobText(guid, Output(output))});
     }
     std::string Print(const std::vector<std::u16string>& page1, int morePages = 0) {
+        return PrintRaw(MarkedPages(page1, morePages));
+    }
+    std::string PrintRaw(const std::vector<std::vector<uint8_t>>& pages) {
         auto job = printer.Start("document.doc");
-        for (const auto& page : MarkedPages(page1, morePages))
+        for (const auto& page : pages)
             job->AddPage(page);
         return platform::toUtf8(job->Finish());
     }
@@ -185,7 +166,7 @@ TEST_F(CrossProcessTest, AMetaJobSurvivesAKillAndAJobPrintedWhileNoServiceRunsWa
 
 TEST_F(CrossProcessTest, CallsWhileTheServiceStopsAreAcceptedAndKeptOrRefusedWithAnError) {
     StartService();
-    auto manager = Connect(kClsidCorvaneDocManager);
+    auto manager = ConnectToServer(kClsidCorvaneDocManager);
     ASSERT_TRUE(manager);
     // A client keeps handing in meta-jobs while the service is told to stop.
     std::vector<std::string> accepted;
@@ -227,31 +208,212 @@ TEST_F(CrossProcessTest, CallsWhileTheServiceStopsAreAcceptedAndKeptOrRefusedWit
         com::CoCreateInstance(kClsidCorvaneDocManager, com::CLSCTX_LOCAL_SERVER, &unknown)));
 }
 
-TEST_F(CrossProcessTest, PreferencesAndThePrinterNameAreServedToOtherProcesses) {
-    // The virtual printer as the print system registers it, beside another one.
+TEST_F(CrossProcessTest, TwoGuidsOnOnePagePairWithTheMetaJobAddedFirst) {
+    StartService();
+    AddMetaJob(kG1, "first.pdf");
+    AddMetaJob(kG2, "second.pdf");
+    const std::string id = Print({Marker(kG2), Marker(kG1)});
+    ASSERT_TRUE(Converted(id, "first.pdf")) << host.StandardError();
+    EXPECT_FALSE(fs::exists(Output("second.pdf")));
+    EXPECT_EQ(Pending(), std::vector<std::u16string>{platform::toUtf16(kG2)});
+}
+
+TEST_F(CrossProcessTest, AStopDuringAConversionKeepsBothAndTheRestartConvertsThem) {
+    // The service names each conversion it begins on its debug output (its standard error).
+    const std::vector<std::string> debug = {std::string(platform::kDebugOutputVariable) + "=1"};
+    StartService(debug);
+    AddMetaJob(kG1, "stopped.pdf");
+    // Long enough that the stop lands among its pages.
+    constexpr int kMorePages = 4000;
+    const std::string id = Print({Marker(kG1)}, kMorePages);
+    ASSERT_TRUE(WaitUntil([&] {
+        return host.StandardError().find("Converting meta-job " + kG1) != std::string::npos;
+    })) << host.StandardError();
+    StopService(SIGTERM);
+
+    EXPECT_TRUE(JobWaiting(id));
+    EXPECT_FALSE(fs::exists(Output("stopped.pdf")));
+    EXPECT_EQ(Pending(), std::vector<std::u16string>{platform::toUtf16(kG1)});
+
+    StartService(debug);
+    ASSERT_TRUE(Converted(id, "stopped.pdf")) << host.StandardError();
+    EXPECT_EQ(conv::testing::SavedPdf(Output("stopped.pdf")).pages().size(), 1u + kMorePages);
+    EXPECT_TRUE(WaitUntil([&] { return Pending().empty(); }));
+}
+
+TEST_F(CrossProcessTest, WithTheCacheSetPrintedJobsWaitForTheNextStart) {
+    StartService();
+    auto preferences = ConnectToServer(kClsidPreferencesManager);
+    ASSERT_TRUE(preferences);
+    // The setting is read when the service starts.
+    com::CallMethod(preferences.get(), u"AddBSTRAttribute", {u"DataBase\\Cache", u"1"});
+    preferences.reset();
+    StopService(SIGTERM);
+    StartService();
+
+    AddMetaJob(kG1, "cached.pdf");
+    const std::string id = Print({Marker(kG1)});
+    // The notification is answered and wakes nobody: nothing happens to the job.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(JobWaiting(id));
+    EXPECT_FALSE(fs::exists(Output("cached.pdf")));
+
+    StopService(SIGTERM);
+    StartService();
+    ASSERT_TRUE(Converted(id, "cached.pdf")) << host.StandardError();
+    EXPECT_TRUE(WaitUntil([&] { return Pending().empty(); }));
+}
+
+TEST_F(CrossProcessTest, EveryPreferencesManagerMethodAnswersAnotherProcess) {
+    // Two printers of the product's GUID (the one listed last is the product's) beside another.
     const std::pair<const char*, const char*> printers[] = {
-        {"Other printer", "{00000000-0000-0000-0000-000000000000}"}, {"Corvane PDF", kPrinterGuid}};
+        {"Corvane PDF", kPrinterGuid},
+        {"Other printer", "{00000000-0000-0000-0000-000000000000}"},
+        {"Zeta copy", "{bbd3ccb6-c626-4985-a741-8738323d2536}"}};
+    const std::string printersKey = kPrintersKey;
     for (const auto& [name, guid] : printers) {
         registry::RegKey key;
         ASSERT_EQ(key.Create(registry::HKEY_LOCAL_MACHINE,
-                             std::string(kPrintersKey) + "\\" + name + "\\PrinterDriverData"),
+                             printersKey + "\\" + name + "\\PrinterDriverData"),
                   registry::ERROR_SUCCESS);
         ASSERT_EQ(key.SetStringValue("GUID", guid), registry::ERROR_SUCCESS);
     }
+    auto dpi = [&](const std::string& printer) {
+        registry::RegKey key;
+        registry::DWORD x = 0, y = 0;
+        if (key.Open(registry::HKEY_LOCAL_MACHINE,
+                     printersKey + "\\" + printer + "\\PrinterDriverData") ==
+            registry::ERROR_SUCCESS) {
+            key.QueryDWORDValue("DpiX", x);
+            key.QueryDWORDValue("DpiY", y);
+        }
+        return std::pair(x, y);
+    };
     StartService();
-    auto preferences = Connect(kClsidPreferencesManager);
+    auto preferences = ConnectToServer(kClsidPreferencesManager);
     ASSERT_TRUE(preferences);
-    EXPECT_EQ(com::CallMethod(preferences.get(), u"GetPrinterName").ToString(), u"Corvane PDF");
+    auto call = [&](const char16_t* method, std::vector<com::Variant> args = {}) {
+        return com::CallMethod(preferences.get(), method, std::move(args));
+    };
+    auto text = [&](const char16_t* method, std::vector<com::Variant> args = {}) {
+        return platform::toUtf8(call(method, std::move(args)).ToString());
+    };
+    // Paths come as the system's texts, joined with backslashes.
+    auto native = [&](const char16_t* method) { return platform::nativePath(text(method)); };
+    const std::string data = host.DataFolder().string() + "/";
 
-    com::CallMethod(preferences.get(), u"AddBSTRAttribute", {u"PDFPreview\\Value", u"1"});
-    EXPECT_EQ(
-        com::CallMethod(preferences.get(), u"GetBSTRAttribute", {u"PDFPreview\\Value"}).ToString(),
-        u"1");
-    com::CallMethod(preferences.get(), u"AddBSTRAttribute", {u"PDFPreview\\Value", u"0"});
+    call(u"AddBSTRAttribute", {u"Remote\\Setting", u"\u00e9t\u00e9 <&>"});
+    EXPECT_EQ(text(u"GetBSTRAttribute", {u"remote/setting"}), "\u00e9t\u00e9 <&>");
+    EXPECT_EQ(native(u"GetInterfaceDir"), data + "Interface/");
+    EXPECT_EQ(text(u"GetInterfaceFile"), "skin.xml");
+    EXPECT_EQ(native(u"GetHelpPath"), data + "Help/index.html");
+    EXPECT_EQ(native(u"GetDataPath"), data);
+    EXPECT_EQ(native(u"GetModulePath"), (host.Root() / "bin").string() + "/");
+
+    EXPECT_NE(text(u"GetProfiles").find("ID=\"3\""), std::string::npos);
+    call(u"AddProfile", {u"<Profile ID=\"4\" Caption=\"Remote\"/>"});
+    EXPECT_NE(text(u"GetProfiles").find("Caption=\"Remote\""), std::string::npos);
+    EXPECT_NE(test::readFile(host.DataFolder() / "profiles.xml").find("Caption=\"Remote\""),
+              std::string::npos);
+    call(u"ChangeProfiles",
+         {u"<Profiles Act=\"5\"><Profile ID=\"5\" Caption=\"Only\"/></Profiles>"});
+    const std::string profiles = text(u"GetProfiles");
+    EXPECT_NE(profiles.find("Caption=\"Only\""), std::string::npos);
+    EXPECT_EQ(profiles.find("Caption=\"Remote\""), std::string::npos);
+
+    call(u"SetFNSettings", {u"<FileNameSettings PathForPDF=\"1\"/>"});
+    EXPECT_NE(text(u"GetFNSettings").find("PathForPDF=\"1\""), std::string::npos);
+
+    // The installed colours as 0x00BBGGRR.
+    const std::pair<const char16_t*, uint32_t> colours[] = {
+        {u"GetDefColor", 0x0080FFFF},       {u"GetRevInsertColor", 0x00FF0000},
+        {u"GetRevDeleteColor", 0x000000FF}, {u"GetRevReplaceColor", 0x00008000},
+        {u"GetRevFormatColor", 0x00800080}, {u"GetFootnotesColor", 0x00808080}};
+    for (const auto& [method, expected] : colours)
+        EXPECT_EQ(call(method).ToUI4(), expected) << platform::toUtf8(method);
+
+    EXPECT_EQ(text(u"GetPrinterName"), "Zeta copy");
+    call(u"SetPrinterDPI", {com::Variant(uint32_t{600})});
+    EXPECT_EQ(dpi("Zeta copy"), std::pair(600u, 600u));
+    EXPECT_EQ(dpi("Corvane PDF"), std::pair(0u, 0u));
+    EXPECT_EQ(dpi("Other printer"), std::pair(0u, 0u));
+
+    const auto interactive = call(u"GetInteractiveUser").ToUI4();
+    EXPECT_TRUE(interactive == 0 || interactive == 1) << interactive;
+
     // Another object of the class sees the same settings.
-    auto another = Connect(kClsidPreferencesManager);
+    auto another = ConnectToServer(kClsidPreferencesManager);
     ASSERT_TRUE(another);
-    EXPECT_EQ(
-        com::CallMethod(another.get(), u"GetBSTRAttribute", {u"PDFPreview\\Value"}).ToString(),
-        u"0");
+    EXPECT_EQ(com::CallMethod(another.get(), u"GetBSTRAttribute", {u"Remote\\Setting"}).ToString(),
+              u"\u00e9t\u00e9 <&>");
+}
+
+TEST_F(CrossProcessTest, BadInputGetsItsErrorAndLeavesTheServiceServing) {
+    StartService();
+    auto preferences = ConnectToServer(kClsidPreferencesManager);
+    auto manager = ConnectToServer(kClsidCorvaneDocManager);
+    auto notify = ConnectToServer(kClsidVeskNotify);
+    ASSERT_TRUE(preferences && manager && notify);
+    struct Case {
+        com::IDispatch* object;
+        const char16_t* method;
+        std::vector<com::Variant> args;
+        com::HRESULT expected;
+        const char* text; // a part of the error text, when the method gives one
+    };
+    const Case cases[] = {
+        {preferences.get(), u"NoSuchMethod", {}, com::DISP_E_UNKNOWNNAME, ""},
+        {manager.get(), u"AddMetaJob", {u"{only one}"}, com::DISP_E_BADPARAMCOUNT, ""},
+        {manager.get(), u"AddMetaJob", {u"a", u"b", u"c"}, com::DISP_E_BADPARAMCOUNT, ""},
+        {preferences.get(), u"SetPrinterDPI", {u"many"}, com::DISP_E_TYPEMISMATCH, ""},
+        {preferences.get(), u"AddProfile", {u""}, com::E_INVALIDARG, "not an XML element"},
+        {preferences.get(), u"AddProfile", {u"<Profile"}, com::E_INVALIDARG, "not an XML element"},
+        {preferences.get(), u"ChangeProfiles", {u"<broken"}, com::E_INVALIDARG, ""},
+        {preferences.get(), u"SetFNSettings", {u"<Other/>"}, com::E_INVALIDARG, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::toUtf8(c.method));
+        try {
+            com::CallMethod(c.object, c.method, c.args);
+            ADD_FAILURE() << "no error";
+        } catch (const com::ComError& e) {
+            EXPECT_EQ(e.Error(), c.expected);
+            EXPECT_NE(e.Description().find(c.text), std::string::npos) << e.Description();
+        }
+    }
+
+    // Accepted as they come: empty and huge texts, an unknown job, a meta-job no conversion can
+    // read (its failure reaches the event log with the output path it names).
+    const std::u16string huge(4 << 20, u'x');
+    com::CallMethod(preferences.get(), u"AddBSTRAttribute", {u"Huge\\Value", huge});
+    EXPECT_EQ(com::CallMethod(preferences.get(), u"GetBSTRAttribute", {u"Huge\\Value"}).ToString(),
+              huge);
+    EXPECT_EQ(com::CallMethod(preferences.get(), u"GetBSTRAttribute", {u""}).ToString(), u"");
+    com::CallMethod(notify.get(), u"OnAddedJob", {u"{no such job}"});
+    com::CallMethod(manager.get(), u"AddMetaJob", {u"", u""});
+    const std::string bad = "{BADBADBA-D000-4000-8000-000000000000}";
+    com::CallMethod(
+        manager.get(), u"AddMetaJob",
+        {platform::toUtf16(bad),
+         platform::toUtf16("<NoJob><PDF Path=\"" + Output("bad.pdf") + "\"/></NoJob>")});
+    const std::string badJob = Print({Marker(bad)});
+    // A print job whose pages are no metafiles, and one without a page.
+    const std::string damaged = PrintRaw({std::vector<uint8_t>(4096, 0xFF)});
+    const std::string empty = PrintRaw({});
+    for (const auto& id : {badJob, damaged, empty})
+        EXPECT_TRUE(WaitUntil([&] { return !JobWaiting(id); })) << id;
+    EXPECT_FALSE(fs::exists(Output("bad.pdf")));
+    EXPECT_TRUE(WaitUntil([&] {
+        return fs::exists(host.EventLogFile()) &&
+               test::readFile(host.EventLogFile()).find("\"" + Output("bad.pdf") + "\" failed") !=
+                   std::string::npos;
+    }));
+
+    // The service goes on serving: a good pair is converted.
+    AddMetaJob(kG1, "good.pdf");
+    const std::string id = Print({Marker(kG1)});
+    ASSERT_TRUE(Converted(id, "good.pdf")) << host.StandardError();
+    // The meta-job with no text is kept in memory only: no conversion could read it.
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(::kill(service, 0), 0);
 }

@@ -1,6 +1,9 @@
 #include "HostTestSupport.h"
 
+#include "support/Wait.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -11,6 +14,34 @@
 
 namespace corvane::serv::testing {
 namespace fs = std::filesystem;
+
+namespace {
+
+// Starts `words[0]` (looked up in PATH when it has no slash) with exactly `env`; its standard
+// error goes to `errorFile` when one is given. The process ID, or 0 when it could not start.
+pid_t Spawn(std::vector<std::string> words, std::vector<std::string> env,
+            const fs::path& errorFile = {}) {
+    std::vector<char*> argv, envp;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errorPath = errorFile.string();
+    if (!errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : 0;
+}
+
+} // namespace
 
 HostInstallation::HostInstallation(bool sessionBus) : sessionBus_(sessionBus) {
     fs::create_directories(dir_ / "bin");
@@ -69,23 +100,8 @@ pid_t HostInstallation::Start(const std::vector<std::string>& arguments,
             replaced = replaced || extra.rfind(name, 0) == 0;
         if (!replaced) env.push_back(entry);
     }
-    std::vector<char*> argv, envp;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const auto errFile = (dir_ / "stderr.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
+    const pid_t pid = Spawn(words, env, dir_ / "stderr.txt");
+    if (pid == 0) throw std::runtime_error("cannot start " + words[0]);
     return pid;
 }
 
@@ -103,6 +119,37 @@ int WaitForExit(pid_t pid) {
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace corvane::serv::testing
+
+namespace corvane::serv::testing {
+
+com::ComPtr<com::IDispatch> ConnectToServer(const com::CLSID& clsid) {
+    com::ComPtr<com::IDispatch> object;
+    test::WaitUntil([&] {
+        com::ComPtr<com::IUnknown> unknown;
+        if (com::CoCreateInstance(clsid, com::CLSCTX_LOCAL_SERVER, &unknown) != com::S_OK)
+            return false;
+        object = com::QueryInterface<com::IDispatch>(unknown);
+        return bool(object);
+    });
+    return object;
+}
+
+PrivateBus::PrivateBus(const HostInstallation& host) {
+    const auto socket = host.Root() / "bus";
+    address_ = "unix:path=" + socket.string();
+    pid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address_},
+                 host.Environment());
+    ready_ = pid_ && test::WaitUntil([&] { return fs::exists(socket); });
+}
+
+PrivateBus::~PrivateBus() {
+    if (pid_) {
+        ::kill(pid_, SIGTERM);
+        WaitForExit(pid_);
+    }
 }
 
 } // namespace corvane::serv::testing

@@ -4,6 +4,7 @@
 // private registry, unit, activation, runtime and spool folders. Each started process gets these
 // in its environment and nothing of the caller's real ones.
 
+#include "platform/com/Activation.h"
 #include "support/TempDir.h"
 
 #include <string>
@@ -47,5 +48,29 @@ private:
 
 // Waits for the process to end: its exit status, or -1 when it did not exit normally.
 int WaitForExit(pid_t pid);
+
+// An object of one of the service's classes over this process's bus, once a running server
+// serves it; empty when none did within the wait guard.
+com::ComPtr<com::IDispatch> ConnectToServer(const com::CLSID& clsid);
+
+// A session bus of the test's own, started with the installation's environment, so that it
+// starts corvane-serv from the activation file registration wrote (the standard session
+// configuration reads those from $XDG_DATA_HOME). A process connects to one bus for its
+// lifetime: a test that uses this one runs outside dbus-run-session.
+class PrivateBus {
+public:
+    explicit PrivateBus(const HostInstallation& host);
+    ~PrivateBus();
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool Ready() const { return ready_; }
+    const std::string& Address() const { return address_; }
+
+private:
+    pid_t pid_ = 0;
+    bool ready_ = false;
+    std::string address_;
+};
 
 } // namespace corvane::serv::testing

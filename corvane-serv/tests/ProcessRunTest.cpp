@@ -9,6 +9,7 @@
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
 #include "platform/registry/RegKey.h"
+#include "support/Wait.h"
 
 #include <chrono>
 #include <csignal>
@@ -22,26 +23,11 @@
 
 using namespace corvane;
 using namespace corvane::serv;
+using corvane::serv::testing::ConnectToServer;
 using corvane::serv::testing::HostInstallation;
 using corvane::serv::testing::WaitForExit;
 
 namespace {
-
-// The guard against a hang in every wait below; nothing is measured against it.
-constexpr auto kGuard = std::chrono::seconds(60);
-
-// A preferences manager of the server, once the server has claimed its names.
-com::ComPtr<com::IDispatch> ConnectPreferencesManager() {
-    const auto until = std::chrono::steady_clock::now() + kGuard;
-    while (std::chrono::steady_clock::now() < until) {
-        com::ComPtr<com::IUnknown> unknown;
-        if (com::CoCreateInstance(kClsidPreferencesManager, com::CLSCTX_LOCAL_SERVER, &unknown) ==
-            com::S_OK)
-            return com::QueryInterface<com::IDispatch>(unknown);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
-}
 
 // A datagram socket standing in for systemd's notification socket.
 class NotifySocket {
@@ -58,7 +44,7 @@ public:
 
     // Reads notifications until one contains `part`; all read so far, joined by "|".
     bool WaitFor(const std::string& part) {
-        const auto until = std::chrono::steady_clock::now() + kGuard;
+        const auto until = std::chrono::steady_clock::now() + corvane::test::kWaitGuard;
         while (std::chrono::steady_clock::now() < until) {
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
@@ -80,14 +66,10 @@ private:
 };
 
 bool WaitForFileText(const std::filesystem::path& file, const std::string& part) {
-    const auto until = std::chrono::steady_clock::now() + kGuard;
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::filesystem::exists(file) &&
-            corvane::test::readFile(file).find(part) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return corvane::test::WaitUntil([&] {
+        return std::filesystem::exists(file) &&
+               corvane::test::readFile(file).find(part) != std::string::npos;
+    });
 }
 
 } // namespace
@@ -105,13 +87,13 @@ TEST(LocalServerRun, ServesCallsAndEndsByItselfAfterItsLastClient) {
 
     const pid_t server = host.Start({});
     {
-        auto preferences = ConnectPreferencesManager();
+        auto preferences = ConnectToServer(kClsidPreferencesManager);
         ASSERT_TRUE(preferences) << host.StandardError();
         EXPECT_EQ(
             com::CallMethod(preferences.get(), u"GetBSTRAttribute", {u"Printer\\GUID"}).ToString(),
             u"{BBD3CCB6-C626-4985-A741-8738323D2536}");
         // A second client object while the first is held.
-        auto another = ConnectPreferencesManager();
+        auto another = ConnectToServer(kClsidPreferencesManager);
         ASSERT_TRUE(another);
         EXPECT_EQ(com::CallMethod(another.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
     }
@@ -133,7 +115,7 @@ TEST(ServiceRun, ReportsItsStatesServesAndRunsTheStopSequenceOnSigterm) {
     ASSERT_TRUE(notify.WaitFor("READY=1")) << notify.Seen() << host.StandardError();
     EXPECT_EQ(notify.Seen(), "STATUS=Starting|READY=1\nSTATUS=Running|");
     {
-        auto preferences = ConnectPreferencesManager();
+        auto preferences = ConnectToServer(kClsidPreferencesManager);
         ASSERT_TRUE(preferences) << host.StandardError();
         EXPECT_EQ(com::CallMethod(preferences.get(), u"GetInterfaceFile").ToString(), u"skin.xml");
         // A failure and its text reach this process.

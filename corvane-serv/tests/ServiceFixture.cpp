@@ -131,13 +131,4 @@ std::string ServiceFixture::Output(const std::string& name) const {
     return (layout_.dir / "out" / name).string();
 }
 
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 } // namespace corvane::serv::testing

@@ -7,6 +7,7 @@
 #include "corvane-serv/VeskNotify.h"
 #include "outside/vesk/VirtualPrinter.h"
 #include "shared/tests/DataLayout.h"
+#include "support/Wait.h"
 
 #include <functional>
 #include <map>
@@ -80,7 +81,6 @@ private:
     com::ComPtr<VeskNotify> notify_;
 };
 
-// Waits (polling, at most 60 s) until `condition` holds; false when it never did.
-bool WaitUntil(const std::function<bool()>& condition);
+using corvane::test::WaitUntil;
 
 } // namespace corvane::serv::testing

@@ -1,11 +1,11 @@
 #include "outside/vesk/SpoolFolder.h"
 
+#include "platform/paths/Paths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/paths/Paths.h"
 
 namespace corvane::vesk {
 
@@ -21,38 +21,79 @@ SpoolFolder::SpoolFolder(fs::path root) : root_(std::move(root)) {}
 fs::path SpoolFolder::printerFolder(const std::string& printerGuid) const {
     // GUID texts compare without regard to case; the folder always carries the upper-case form.
     std::string name = printerGuid;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+        name == "..")
         name = "_";
     return root_ / name;
 }
 
+namespace {
+
+// The identifier a complete job's folder name carries after its completion stamp; empty for
+// hidden folders (jobs being spooled or deleted) and names of any other form.
+std::string jobIdOf(const std::string& folderName) {
+    if (folderName.empty() || folderName[0] == '.') return {};
+    const auto dash = folderName.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == folderName.size()) return {};
+    return folderName.substr(dash + 1);
+}
+
+// The folders of complete jobs in `printer` (named as such, holding a properties file), by name,
+// which is the order they were completed in. No job's file is opened: a listing stays cheap
+// however many jobs wait.
+std::vector<fs::path> jobFolders(const fs::path& printer) {
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    fs::directory_iterator it(printer, ec);
+    if (ec) return folders;
+    for (const auto& entry : it)
+        if (!jobIdOf(entry.path().filename().string()).empty() && entry.is_directory(ec) &&
+            fs::is_regular_file(entry.path() / SpoolFolder::kPropertiesFile, ec))
+            folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    return folders;
+}
+
+// The job in `folder`. Its identifier is the one its folder name carries, so that every job a
+// listing gives can be found, whatever its properties file says.
+SpooledJob readJob(const fs::path& folder) {
+    auto props = readProperties(folder / SpoolFolder::kPropertiesFile);
+    props["ID"] = jobIdOf(folder.filename().string());
+    return SpooledJob{folder, std::move(props)};
+}
+
+} // namespace
+
 std::vector<SpooledJob> SpoolFolder::listJobs(const std::string& printerGuid) const {
     std::vector<SpooledJob> jobs;
-    std::error_code ec;
-    fs::directory_iterator it(printerFolder(printerGuid), ec);
-    if (ec) return jobs;
-    for (const auto& entry : it) {
-        auto name = entry.path().filename().string();
-        if (name.empty() || name[0] == '.' || !entry.is_directory(ec)) continue;
-        auto props = readProperties(entry.path() / kPropertiesFile);
-        if (props.count("ID") == 0) continue;
-        jobs.push_back({entry.path(), std::move(props)});
-    }
-    std::sort(jobs.begin(), jobs.end(), [](const SpooledJob& a, const SpooledJob& b) {
-        return a.folder.filename() < b.folder.filename();
-    });
+    for (const auto& folder : jobFolders(printerFolder(printerGuid)))
+        jobs.push_back(readJob(folder));
     return jobs;
 }
 
+std::vector<std::string> SpoolFolder::listJobIds(const std::string& printerGuid) const {
+    std::vector<std::string> ids;
+    for (const auto& folder : jobFolders(printerFolder(printerGuid)))
+        ids.push_back(jobIdOf(folder.filename().string()));
+    return ids;
+}
+
 std::optional<SpooledJob> SpoolFolder::findJob(const std::string& id) const {
+    if (id.empty()) return std::nullopt;
     std::error_code ec;
     fs::directory_iterator printers(root_, ec);
     if (ec) return std::nullopt;
     for (const auto& printer : printers) {
         if (!printer.is_directory(ec)) continue;
-        for (auto& job : listJobs(printer.path().filename().string()))
-            if (job.properties["ID"] == id) return job;
+        fs::directory_iterator jobs(printer.path(), ec);
+        if (ec) continue;
+        for (const auto& entry : jobs)
+            if (jobIdOf(entry.path().filename().string()) == id && entry.is_directory(ec) &&
+                fs::is_regular_file(entry.path() / kPropertiesFile, ec))
+                return readJob(entry.path());
     }
     return std::nullopt;
 }

@@ -4,7 +4,8 @@
 //
 // A job folder gets its final name only when every page is written (it is built under a hidden
 // name and renamed), so whoever lists the spool never sees half a job. Final names start with the
-// moment the job was completed, so listing in name order lists the oldest job first.
+// moment the job was completed followed by "-" and the job's identifier ("<stamp>-<ID>"), so
+// listing in name order lists the oldest job first, and a job is found by its name alone.
 
 #include <filesystem>
 #include <map>
@@ -33,6 +34,8 @@ public:
 
     // The complete jobs of one printer, oldest first.
     std::vector<SpooledJob> listJobs(const std::string& printerGuid) const;
+    // Their identifiers only, read from the folder names (no job's files are opened).
+    std::vector<std::string> listJobIds(const std::string& printerGuid) const;
     // The complete job with this identifier, whatever its printer.
     std::optional<SpooledJob> findJob(const std::string& id) const;
 
@@ -45,6 +48,7 @@ private:
 
 // Reads "Name=Value" lines; lines without "=" are ignored.
 std::map<std::string, std::string> readProperties(const std::filesystem::path& file);
-void writeProperties(const std::filesystem::path& file, const std::map<std::string, std::string>& properties);
+void writeProperties(const std::filesystem::path& file,
+                     const std::map<std::string, std::string>& properties);
 
 } // namespace corvane::vesk

@@ -1,11 +1,11 @@
 #include "outside/vesk/VeskJobManager.h"
 
+#include "platform/com/ComError.h"
+#include "platform/text/Utf16.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <vector>
-
-#include "platform/com/ComError.h"
-#include "platform/text/Utf16.h"
 
 namespace corvane::vesk {
 
@@ -52,17 +52,20 @@ void VeskJobManager::DeleteJob(const std::u16string& id) {
     if (!job) throw com::ComError(com::E_INVALIDARG, "no print job " + toUtf8(id));
     // Renaming to a hidden name takes the job out of every listing at once; the files go after.
     auto hidden = job->folder.parent_path() /
-                  (".deleted-" + std::to_string(::getpid()) + "-" + std::to_string(deletionCounter++) +
-                   "-" + job->folder.filename().string());
+                  (".deleted-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(deletionCounter++) + "-" + job->folder.filename().string());
     std::error_code ec;
     fs::rename(job->folder, hidden, ec);
-    if (ec) throw com::ComError(com::E_FAIL, "cannot delete print job " + toUtf8(id) + ": " + ec.message());
+    if (ec)
+        throw com::ComError(com::E_FAIL,
+                            "cannot delete print job " + toUtf8(id) + ": " + ec.message());
     fs::remove_all(hidden, ec);
 }
 
 com::ComPtr<IEnumVeskJobs> VeskJobManager::EnumJobs(const std::u16string& printerGuid) {
     std::vector<std::u16string> ids;
-    for (auto& job : spool_.listJobs(toUtf8(printerGuid))) ids.push_back(toUtf16(job.properties["ID"]));
+    for (const auto& id : spool_.listJobIds(toUtf8(printerGuid)))
+        ids.push_back(toUtf16(id));
     return com::ComPtr<IEnumVeskJobs>(new JobEnumerator(std::move(ids)));
 }
 
