@@ -44,16 +44,21 @@ std::string jobIdOf(const std::string& folderName) {
 // which is the order they were completed in. No job's file is opened: a listing stays cheap
 // however many jobs wait.
 std::vector<fs::path> jobFolders(const fs::path& printer) {
-    std::vector<fs::path> folders;
+    std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(printer, ec);
-    if (ec) return folders;
-    for (const auto& entry : it)
-        if (!jobIdOf(entry.path().filename().string()).empty() && entry.is_directory(ec) &&
+    if (ec) return {};
+    for (const auto& entry : it) {
+        std::string name = entry.path().filename().string();
+        if (!jobIdOf(name).empty() && entry.is_directory(ec) &&
             fs::is_regular_file(entry.path() / SpoolFolder::kPropertiesFile, ec))
-            folders.push_back(entry.path());
-    std::sort(folders.begin(), folders.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<fs::path> folders;
+    folders.reserve(names.size());
+    for (const auto& name : names)
+        folders.push_back(printer / name);
     return folders;
 }
 
