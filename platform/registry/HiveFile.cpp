@@ -1,7 +1,8 @@
 #include "platform/registry/HiveFile.h"
 
-#include "platform/registry/HiveFormat.h"
+#include "platform/paths/FileDescriptor.h"
 #include "platform/paths/ReplaceFile.h"
+#include "platform/registry/HiveFormat.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 
 namespace corvane::registry {
 namespace {
+
+using platform::FileDescriptor;
 
 thread_local std::string tLastError;
 
@@ -38,21 +41,6 @@ LSTATUS statusFromErrno(int err, LSTATUS otherwise) {
 std::string errnoText(const std::string& what, int err) {
     return what + ": " + std::strerror(err);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // Creates the folder and its parents (owner-only for the ones created here).
 bool makeFolders(const std::string& folder) {

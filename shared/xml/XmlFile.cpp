@@ -1,5 +1,7 @@
 #include "shared/xml/XmlFile.h"
 
+#include "platform/paths/FileDescriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,37 +12,13 @@
 
 namespace corvane::xml {
 
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and tells whether the close succeeded (a late write error shows up here).
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// The file that `path` stands for: the target of a link, else `path` itself.
-
-} // namespace
+using platform::FileDescriptor;
 
 bool ReadWholeFile(const std::string& path, size_t maxSize, std::string& content,
                    std::string& error) {
     content.clear();
     // Not blocking at open keeps a named pipe from stalling the reader; it is refused below.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
         error = std::strerror(errno);
