@@ -54,8 +54,43 @@ Switch ParseSwitch(const std::vector<std::string>& arguments) {
         const auto word = lowerAscii(argument.substr(1));
         if (word == "unregserver") return Switch::UnregServer;
         if (word == "regserver" || word == "service") return Switch::RegServer;
+        if (word == "help" || word == "-help" || word == "h" || word == "?") return Switch::Help;
     }
     return Switch::None;
+}
+
+const char* UsageText() {
+    return "Usage: corvane-serv [-RegServer | -Service | -UnregServer | --help]\n"
+           "\n"
+           "The conversion service: it pairs each meta-job that a document's converter hands in\n"
+           "with the print job of the product's virtual printer that carries its marker, and\n"
+           "turns the pair into the PDF file the meta-job names.\n"
+           "\n"
+           "  -RegServer, -Service  register the classes over D-Bus and install the service (a\n"
+           "                        systemd user unit, started on demand); replaces an installed "
+           "one\n"
+           "  -UnregServer          remove the registrations, the service and its activation "
+           "files\n"
+           "  --help                show this text\n"
+           "\n"
+           "Switches begin with \"-\" or \"/\" in any letter case; the first one recognised "
+           "decides.\n"
+           "Without a switch the program serves its classes: as the service when it was "
+           "registered\n"
+           "with -RegServer, otherwise as a local server that ends 5 seconds after its last "
+           "client.\n"
+           "D-Bus starts it on demand; SIGTERM stops it. Messages go to the journal (and to "
+           "standard\n"
+           "error when not running as the service).\n"
+           "\n"
+           "Environment:\n"
+           "  CORVANE_COMMON_APPDATA  folder holding the data folder\n"
+           "                          (default: $XDG_DATA_HOME, else ~/.local/share)\n"
+           "  CORVANE_REGISTRY_DIR    folder of the registration files\n"
+           "                          (default: corvane/registry in $XDG_CONFIG_HOME, else "
+           "~/.config)\n"
+           "  VESK_SPOOL_DIR          the virtual printer's spool folder\n"
+           "  CORVANE_DEBUG_OUTPUT=1  diagnostics on standard error\n";
 }
 
 std::string ServiceNameFromInterfaceTexts(const ApplicationPaths& paths) {
@@ -88,6 +123,9 @@ com::HRESULT ServiceModule::Main(const std::vector<std::string>& arguments,
     case Switch::UnregServer:
         serviceName_ = ServiceNameFromInterfaceTexts(paths);
         return UnregisterServer();
+    case Switch::Help:
+        std::fputs(UsageText(), stdout);
+        return com::S_OK;
     case Switch::None:
         break;
     }
@@ -164,7 +202,9 @@ com::HRESULT ServiceModule::Run(const HostFactory& makeHost) {
     // unreadable registration never starts converting.
     bool runAsService = false;
     if (const auto hr = ReadRunAsService(runAsService); com::Failed(hr)) {
-        log_.Report(EVENTLOG_ERROR_TYPE, "The server's registration (AppID) cannot be read");
+        log_.Report(
+            EVENTLOG_ERROR_TYPE,
+            "The server's registration (AppID) cannot be read; register it with -RegServer");
         return hr;
     }
     log_.SetConsole(!runAsService);

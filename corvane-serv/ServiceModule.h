@@ -37,11 +37,15 @@ inline constexpr const char* kServiceCaptionPath = "MainSettings\\Service\\Capti
 inline constexpr std::chrono::milliseconds kDelayedShutdown{5000};
 inline constexpr std::chrono::milliseconds kShutdownPause{1000};
 
-enum class Switch { None, RegServer, UnregServer };
+enum class Switch { None, RegServer, UnregServer, Help };
 
-// The first recognised switch: "RegServer" or "Service" (both register), "UnregServer", each
-// after "-" or "/", in any letter case. Other arguments are skipped.
+// The first recognised switch: "RegServer" or "Service" (both register), "UnregServer", or
+// "help", "h", "?" (the usage), each after "-" or "/", in any letter case; "--help" too. Other
+// arguments are skipped.
 Switch ParseSwitch(const std::vector<std::string>& arguments);
+
+// What the program does and how it is called, as "--help" prints it.
+const char* UsageText();
 
 // The interface text "MainSettings\Service\Caption" (through the preferences' localisation
 // archive); kBuiltInServiceName when the texts cannot be read or the text is empty.

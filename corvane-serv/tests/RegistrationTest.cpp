@@ -65,6 +65,11 @@ TEST(Switches, TheFirstRecognisedSwitchDecides) {
         {{"-"}, Switch::None},
         {{"-Embedding", "/UnregServer", "-RegServer"}, Switch::UnregServer},
         {{"-regserver", "-unregserver"}, Switch::RegServer},
+        {{"--help"}, Switch::Help},
+        {{"/?"}, Switch::Help},
+        {{"-H"}, Switch::Help},
+        {{"help"}, Switch::None},
+        {{"-x", "--HELP", "-RegServer"}, Switch::Help},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -87,6 +92,21 @@ TEST(Switches, NoFailureExitsWithZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExitStatusFor(c.hr), c.status) << std::hex << c.hr;
+}
+
+TEST_F(RegistrationTest, HelpPrintsTheUsageAndNeitherRegistersNorRuns) {
+    const corvane::ApplicationPaths paths((host.Root() / "bin").string() + "/");
+    ServiceModule module(host.Executable());
+    ::testing::internal::CaptureStdout();
+    const auto hr = module.Main(
+        {"--help"}, paths, [](const corvane::service::EventLog&) -> std::unique_ptr<ServiceHost> {
+            ADD_FAILURE() << "the host was made";
+            return nullptr;
+        });
+    EXPECT_EQ(hr, corvane::com::S_OK);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), UsageText());
+    EXPECT_FALSE(keyExists(appIdKey));
+    EXPECT_EQ(filesIn(host.UnitFolder()), 0u);
 }
 
 TEST_F(RegistrationTest, TheServiceNameIsTheInterfaceTextOrTheBuiltInName) {

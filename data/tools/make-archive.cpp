@@ -15,6 +15,12 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
+        std::printf("usage: corvane-make-archive [--plain] ARCHIVE FILE...\n"
+                    "Writes the compound-file archive ARCHIVE holding each FILE as a stream named\n"
+                    "by its file name, enciphered with the product key unless --plain is given.\n");
+        return 0;
+    }
     bool plain = !args.empty() && args.front() == "--plain";
     if (plain) args.erase(args.begin());
     if (args.size() < 2) {

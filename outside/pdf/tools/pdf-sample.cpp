@@ -58,9 +58,23 @@ CRectF place(CPDFPageBase* page, double left, double top, double right, double b
 
 int run(const std::vector<std::string>& argv)
 {
+    static const char* const usage =
+        "usage: pdf-sample OUT.pdf [--render PREFIX] [--password OPEN] [PAGE.emf ...]\n"
+        "Writes a document that uses every feature of the PDF library (without metafiles, two\n"
+        "pages of its own); --render also turns it into PREFIX-1.png, ... with pdftoppm;\n"
+        "--password sets an open password.\n";
     std::string out, render, password;
     std::vector<std::string> pages;
     for (size_t i = 1; i < argv.size(); ++i) {
+        if (argv[i] == "--help" || argv[i] == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argv[i].size() > 1 && argv[i][0] == '-' && argv[i] != "--render" &&
+            argv[i] != "--password") {
+            std::fprintf(stderr, "pdf-sample: unknown option %s\n%s", argv[i].c_str(), usage);
+            return 2;
+        }
         if (argv[i] == "--render" && i + 1 < argv.size())
             render = argv[++i];
         else if (argv[i] == "--password" && i + 1 < argv.size())
@@ -71,8 +85,7 @@ int run(const std::vector<std::string>& argv)
             pages.push_back(argv[i]);
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: pdf-sample OUT.pdf [--render PREFIX] [--password OPEN] "
-                             "[PAGE.emf ...]\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::filesystem::path work =
