@@ -40,9 +40,15 @@ std::string jobIdOf(const std::string& folderName) {
     return folderName.substr(dash + 1);
 }
 
-// The folders of complete jobs in `printer` (named as such, holding a properties file), by name,
-// which is the order they were completed in. No job's file is opened: a listing stays cheap
-// however many jobs wait.
+// A complete job's folder: named as such, holding a properties file. No file is opened, so a
+// listing stays cheap however many jobs wait.
+bool isJobFolder(const fs::directory_entry& entry, const std::string& name) {
+    std::error_code ec;
+    return !jobIdOf(name).empty() && entry.is_directory(ec) &&
+           fs::is_regular_file(entry.path() / SpoolFolder::kPropertiesFile, ec);
+}
+
+// The folders of complete jobs in `printer`, by name, which is the order they were completed in.
 std::vector<fs::path> jobFolders(const fs::path& printer) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -50,9 +56,7 @@ std::vector<fs::path> jobFolders(const fs::path& printer) {
     if (ec) return {};
     for (const auto& entry : it) {
         std::string name = entry.path().filename().string();
-        if (!jobIdOf(name).empty() && entry.is_directory(ec) &&
-            fs::is_regular_file(entry.path() / SpoolFolder::kPropertiesFile, ec))
-            names.push_back(std::move(name));
+        if (isJobFolder(entry, name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     std::vector<fs::path> folders;
@@ -95,10 +99,10 @@ std::optional<SpooledJob> SpoolFolder::findJob(const std::string& id) const {
         if (!printer.is_directory(ec)) continue;
         fs::directory_iterator jobs(printer.path(), ec);
         if (ec) continue;
-        for (const auto& entry : jobs)
-            if (jobIdOf(entry.path().filename().string()) == id && entry.is_directory(ec) &&
-                fs::is_regular_file(entry.path() / kPropertiesFile, ec))
-                return readJob(entry.path());
+        for (const auto& entry : jobs) {
+            const std::string name = entry.path().filename().string();
+            if (jobIdOf(name) == id && isJobFolder(entry, name)) return readJob(entry.path());
+        }
     }
     return std::nullopt;
 }
