@@ -156,6 +156,7 @@ void JobThread::ProcessOneJob(vesk::IVeskJobManager& jobs) {
         return;
     }
     if (stopping_) return;
+    platform::outputDebugString(u"Print job " + id + u" carries no pending meta-job; deleted");
     jobs.DeleteJob(job->GetJobProperty(u"ID"));
 }
 
