@@ -139,11 +139,25 @@ void Playback::shape(bool filled, Build&& build)
     cairo_new_path(cr_);
     if (!useLogical())
         return;
+    closeFigures_ = penDraws();
     build();
+    closeFigures_ = true;
     if (filled)
         fillCurrent();
     strokeCurrent();
     cairo_new_path(cr_);
+}
+
+bool Playback::penDraws() const
+{
+    const Pen* p = dc_.pen.get();
+    return p && !p->isNull() && dc_.rop2 != R2_NOP;
+}
+
+void Playback::closeFigure()
+{
+    if (closeFigures_)
+        cairo_close_path(cr_);
 }
 
 void Playback::setColour(uint32_t c, double alpha)
@@ -223,9 +237,9 @@ void Playback::fillCurrent()
 
 void Playback::strokeCurrent()
 {
-    const Pen* p = dc_.pen.get();
-    if (!p || p->isNull() || dc_.rop2 == R2_NOP)
+    if (!penDraws())
         return;
+    const Pen* p = dc_.pen.get();
     const cairo_matrix_t logicalToDevice = dc_.logicalToDevice(scale_);
     const double devicePerLogical = std::sqrt(std::fabs(determinant(logicalToDevice)));
     const bool cosmetic = !p->geometric || p->width * devicePerLogical < minDeviceWidth_;
@@ -328,7 +342,7 @@ void Playback::poly(uint32_t type, const RecordReader& r)
                 cairo_line_to(cr_, pts[i].x, pts[i].y);
         }
         if (kind == EMR_POLYGON)
-            cairo_close_path(cr_);
+            closeFigure();
     };
     shape(kind == EMR_POLYGON, build);
     if (to)
@@ -355,7 +369,7 @@ void Playback::polyPoly(uint32_t type, const RecordReader& r)
             for (uint32_t i = 1; i < n; ++i)
                 cairo_line_to(cr_, pts[at + i].x, pts[at + i].y);
             if (polygon)
-                cairo_close_path(cr_);
+                closeFigure();
             at += n;
         }
     });
@@ -463,7 +477,7 @@ void Playback::addArc(const RecordReader& r, int kind)
         shape(true, [&] {
             cairo_new_sub_path(cr_);
             ellipseArc(cr_, cx, cy, rx, ry, 0, kTwoPi, false);
-            cairo_close_path(cr_);
+            closeFigure();
         });
         return;
     }
@@ -490,7 +504,7 @@ void Playback::addArc(const RecordReader& r, int kind)
         }
         ellipseArc(cr_, cx, cy, rx, ry, a1, a2, negative);
         if (kind == EMR_PIE || kind == EMR_CHORD)
-            cairo_close_path(cr_);
+            closeFigure();
     });
     if (kind == EMR_ARCTO)
         dc_.position = {cx + rx * std::cos(a2), cy + ry * std::sin(a2)};

@@ -47,6 +47,10 @@ private:
     void shape(bool filled, Build&& build);
     void fillCurrent();
     void strokeCurrent();
+    // Whether strokeCurrent() would draw with the current pen and mix mode.
+    bool penDraws() const;
+    // Closes the current figure, unless the shape being built is only filled.
+    void closeFigure();
     bool setBrushSource(const Brush& brush);
     void setColour(uint32_t colorRef, double alpha = 1);
     bool applyRop2(uint32_t colour);
@@ -94,6 +98,9 @@ private:
     std::shared_ptr<const Palette> palette_;
 
     bool inPath_ = false;
+    // False while a shape that is only filled is built: filling closes its figures itself, and
+    // a closing would cost the PDF a move to each figure's start.
+    bool closeFigures_ = true;
     std::shared_ptr<cairo_path_t> path_; // the closed bracket's path, target space
     bool pathWidened_ = false;
     bool clipDirty_ = true;
