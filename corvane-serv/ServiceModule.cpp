@@ -5,6 +5,8 @@
 #include "platform/com/ComError.h"
 #include "platform/com/LocalServer.h"
 #include "platform/com/ServiceFiles.h"
+#include "platform/paths/FileLock.h"
+#include "platform/paths/Paths.h"
 #include "platform/service/ControlHandler.h"
 #include "platform/service/ServiceStatus.h"
 #include "platform/service/SystemdUnit.h"
@@ -13,6 +15,7 @@
 #include "shared/preferences/Preferences.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -129,7 +132,7 @@ com::HRESULT ServiceModule::Main(const std::vector<std::string>& arguments,
     case Switch::None:
         break;
     }
-    return Run(makeHost);
+    return Run(makeHost, platform::nativePath(paths.DataFolder()));
 }
 
 void ServiceModule::Message(const std::string& text) const {
@@ -197,7 +200,39 @@ com::HRESULT ServiceModule::UnregisterServer() {
     return result;
 }
 
-com::HRESULT ServiceModule::Run(const HostFactory& makeHost) {
+bool ServiceModule::TakeInstanceLock(const std::string& dataFolder) {
+    // Without a data folder there is no store to share; the job manager says what is missing.
+    if (dataFolder.empty()) return true;
+    const std::string path = (std::filesystem::path(dataFolder) / kInstanceLockFile).string();
+    std::string error;
+    instanceLock_ = platform::FileLock::Acquire(path, std::chrono::milliseconds(0), error);
+    if (!instanceLock_ && errno == EWOULDBLOCK) {
+        log_.Report(EVENTLOG_INFORMATION_TYPE, "Another corvane-serv process serves this "
+                                               "installation; waiting for it to stop");
+        instanceLock_ = platform::FileLock::Acquire(path, kInstanceWait, error);
+        if (!instanceLock_ && errno == EWOULDBLOCK) {
+            log_.Report(
+                EVENTLOG_ERROR_TYPE,
+                "Another corvane-serv process still serves this installation; this one ends");
+            return false;
+        }
+    }
+    if (!instanceLock_)
+        log_.Report(EVENTLOG_ERROR_TYPE, "The installation cannot be locked: " + error);
+    return bool(instanceLock_);
+}
+
+void ServiceModule::StopHost(ServiceHost& host) {
+    try {
+        host.Stop();
+    } catch (...) {
+        instanceLock_.reset();
+        throw;
+    }
+    instanceLock_.reset();
+}
+
+com::HRESULT ServiceModule::Run(const HostFactory& makeHost, const std::string& dataFolder) {
     // The registration is read before the job manager starts, so a process that is to end on an
     // unreadable registration never starts converting.
     bool runAsService = false;
@@ -208,6 +243,8 @@ com::HRESULT ServiceModule::Run(const HostFactory& makeHost) {
         return hr;
     }
     log_.SetConsole(!runAsService);
+    // Before the job manager reads anything: two over one store would overwrite each other's.
+    if (!TakeInstanceLock(dataFolder)) return com::E_FAIL;
     std::unique_ptr<ServiceHost> host;
     try {
         host = makeHost(log_);
@@ -215,11 +252,13 @@ com::HRESULT ServiceModule::Run(const HostFactory& makeHost) {
     } catch (const std::exception& e) {
         log_.Report(EVENTLOG_ERROR_TYPE,
                     std::string("The job manager could not start: ") + e.what());
+        instanceLock_.reset();
         return com::E_FAIL;
     }
     host_ = host.get();
     const auto hr = runAsService ? ServiceMain(*host) : RunLocalServer(*host);
     host_ = nullptr;
+    instanceLock_.reset();
     return hr;
 }
 
@@ -230,7 +269,7 @@ com::HRESULT ServiceModule::ServiceMain(ServiceHost& host) {
             [this](uint32_t control) { Handler(control); });
     } catch (const std::exception&) {
         log_.Report(EVENTLOG_INFORMATION_TYPE, "Handler not installed");
-        host.Stop();
+        StopHost(host);
         return com::E_FAIL;
     }
     service::reportServiceStatus(service::SERVICE_START_PENDING);
@@ -299,7 +338,7 @@ void ServiceModule::Handler(uint32_t control) {
 void ServiceModule::StopSequence() {
     if (stopping_.exchange(true)) return;
     try {
-        host_->Stop();
+        StopHost(*host_);
     } catch (const std::exception& e) {
         log_.Report(EVENTLOG_ERROR_TYPE,
                     std::string("The job manager did not stop cleanly: ") + e.what());
@@ -343,11 +382,11 @@ com::HRESULT ServiceModule::RunLocalServer(ServiceHost& host) {
         }
         // The job manager stops before the names are given up: a call that arrives meanwhile
         // fails (not ready) instead of starting a second server beside a worker still running.
-        host.Stop();
+        StopHost(host);
         server.Revoke();
     } catch (const std::exception& e) {
         log_.Report(EVENTLOG_ERROR_TYPE, std::string("The classes cannot be served: ") + e.what());
-        host.Stop();
+        StopHost(host);
         result = resultOf(e);
     }
     handler.reset();

@@ -7,6 +7,7 @@
 // so this module knows nothing of them.
 
 #include "platform/com/HResult.h"
+#include "platform/paths/FileLock.h"
 #include "platform/service/EventLog.h"
 #include "platform/service/ServiceManager.h"
 
@@ -32,6 +33,12 @@ namespace corvane::serv {
 // The service's built-in name, used when the interface texts give none.
 inline constexpr const char* kBuiltInServiceName = "corvane-serv";
 inline constexpr const char* kServiceCaptionPath = "MainSettings\\Service\\Caption";
+
+// One process at a time runs the job manager over an installation's data: it holds this file's
+// lock in the data folder from before the job manager starts until it has stopped. A process that
+// finds it held waits this long for the other to stop, then ends.
+inline constexpr const char* kInstanceLockFile = "corvane-serv.lock";
+inline constexpr std::chrono::seconds kInstanceWait{15};
 
 // The run of a plain local server: it ends this long after its last client, then pauses.
 inline constexpr std::chrono::milliseconds kDelayedShutdown{5000};
@@ -89,7 +96,8 @@ public:
     com::HRESULT UnregisterServer();
 
     // Runs the host: as the service when LocalService is registered, else as a local server.
-    com::HRESULT Run(const HostFactory& makeHost);
+    // The host runs only while this process holds the lock kInstanceLockFile in `dataFolder`.
+    com::HRESULT Run(const HostFactory& makeHost, const std::string& dataFolder);
 
     const std::string& ServiceName() const { return serviceName_; }
     void SetServiceName(std::string name) { serviceName_ = std::move(name); }
@@ -100,6 +108,9 @@ private:
     com::HRESULT RunLocalServer(ServiceHost& host);
     void Handler(uint32_t control);
     void StopSequence();
+    // Stops the job manager and lets another process have the installation.
+    void StopHost(ServiceHost& host);
+    bool TakeInstanceLock(const std::string& dataFolder);
     // Stops the running server's loop, or keeps it from starting.
     void EndServerLoop();
     bool Install();
@@ -112,6 +123,7 @@ private:
     service::EventLog log_;
     service::ServiceManager manager_;
 
+    std::unique_ptr<platform::FileLock> instanceLock_;
     ServiceHost* host_ = nullptr;
     std::mutex serverLock_;
     com::LocalServer* server_ = nullptr; // while the loop may run; guarded by serverLock_

@@ -417,3 +417,29 @@ TEST_F(CrossProcessTest, BadInputGetsItsErrorAndLeavesTheServiceServing) {
     EXPECT_TRUE(Pending().empty());
     EXPECT_EQ(::kill(service, 0), 0);
 }
+
+TEST_F(CrossProcessTest, ASecondProcessWaitsForTheFirstToStopAndThenServesAllItsMetaJobs) {
+    StartService();
+    AddMetaJob(kG1, "first.pdf");
+    // Started by hand beside the running service: it must not run a job manager over the same
+    // store (it would convert the same jobs and write back an older list of meta-jobs).
+    const pid_t second = host.Start({});
+    auto logHas = [&](const std::string& text) {
+        return fs::exists(host.EventLogFile()) &&
+               test::readFile(host.EventLogFile()).find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return logHas("waiting for it to stop"); }))
+        << host.StandardError();
+    AddMetaJob(kG2, "second.pdf");
+    StopService(SIGTERM);
+
+    // The second takes over with both meta-jobs.
+    service = second;
+    ASSERT_TRUE(ConnectToServer(kClsidCorvaneDocManager)) << host.StandardError();
+    EXPECT_EQ(Pending(),
+              (std::vector<std::u16string>{platform::toUtf16(kG1), platform::toUtf16(kG2)}));
+    const std::string id2 = Print({Marker(kG2)});
+    const std::string id1 = Print({Marker(kG1)});
+    EXPECT_TRUE(Converted(id2, "second.pdf")) << host.StandardError();
+    EXPECT_TRUE(Converted(id1, "first.pdf")) << host.StandardError();
+}

@@ -1,6 +1,7 @@
 #include "platform/registry/HiveFile.h"
 
 #include "platform/paths/FileDescriptor.h"
+#include "platform/paths/FileLock.h"
 #include "platform/paths/ReplaceFile.h"
 #include "platform/registry/HiveFormat.h"
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -138,17 +138,9 @@ LSTATUS updateHive(Hive hive, const std::function<LSTATUS(KeyNode& root, bool& c
     const auto path = folder + "/" + hiveFileName(hive);
     // The lock lives in a file of its own: the hive file is replaced on every change, so a lock
     // on it would be a lock on a file nobody opens any more.
-    const auto lockPath = path + ".lock";
-    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0) {
-        const int err = errno;
-        return fail(statusFromErrno(err, ERROR_CANTWRITE), errnoText(lockPath, err));
-    }
-    while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        return fail(ERROR_CANTWRITE, errnoText(lockPath, err));
-    }
+    std::string lockError;
+    const auto lock = platform::FileLock::Acquire(path + ".lock", std::nullopt, lockError);
+    if (!lock) return fail(statusFromErrno(errno, ERROR_CANTWRITE), lockError);
     KeyNode root;
     if (const LSTATUS status = readHiveFile(path, root); status != ERROR_SUCCESS) return status;
     bool changed = false;

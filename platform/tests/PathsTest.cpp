@@ -1,8 +1,11 @@
 #include "platform/paths/Paths.h"
 
-#include <gtest/gtest.h>
-
+#include "platform/paths/FileLock.h"
 #include "support/TempDir.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace corvane::platform;
 using corvane::test::ScopedEnv;
@@ -18,7 +21,8 @@ TEST(Paths, NativePathTurnsEveryBackslashIntoASlash) {
         {"/already/native", "/already/native"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(nativePath(c.system), c.native);
+    for (const auto& c : cases)
+        EXPECT_EQ(nativePath(c.system), c.native);
 }
 
 TEST(Paths, CommonAppDataFolderPrefersItsVariableThenXdg) {
@@ -49,4 +53,30 @@ TEST(Paths, FolderExistsThroughBackslashPaths) {
     EXPECT_TRUE(folderExists(dir.path().string() + "\\Data\\"));
     EXPECT_FALSE(folderExists(dir.path().string() + "\\Missing\\"));
     EXPECT_FALSE(folderExists(""));
+}
+
+TEST(FileLock, OneHolderAtATimeAndAWaiterGetsItWhenReleased) {
+    TempDir dir;
+    const std::string path = (dir / "data.lock").string();
+    std::string error;
+    auto first = FileLock::Acquire(path, std::nullopt, error);
+    ASSERT_TRUE(first) << error;
+
+    // Another holder (another open of the file, as another process would be) is refused.
+    EXPECT_FALSE(FileLock::Acquire(path, std::chrono::milliseconds(0), error));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_NE(error.find("cannot lock " + path), std::string::npos) << error;
+    EXPECT_FALSE(FileLock::Acquire(path, std::chrono::milliseconds(100), error));
+
+    // A waiter gets the lock once the holder lets go within its wait.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        first.reset();
+    });
+    auto second = FileLock::Acquire(path, std::chrono::seconds(60), error);
+    release.join();
+    EXPECT_TRUE(second) << error;
+
+    EXPECT_FALSE(FileLock::Acquire((dir / "missing/data.lock").string(), std::nullopt, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
