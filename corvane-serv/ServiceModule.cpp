@@ -63,37 +63,31 @@ Switch ParseSwitch(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageText() {
-    return "Usage: corvane-serv [-RegServer | -Service | -UnregServer | --help]\n"
-           "\n"
-           "The conversion service: it pairs each meta-job that a document's converter hands in\n"
-           "with the print job of the product's virtual printer that carries its marker, and\n"
-           "turns the pair into the PDF file the meta-job names.\n"
-           "\n"
-           "  -RegServer, -Service  register the classes over D-Bus and install the service (a\n"
-           "                        systemd user unit, started on demand); replaces an installed "
-           "one\n"
-           "  -UnregServer          remove the registrations, the service and its activation "
-           "files\n"
-           "  --help                show this text\n"
-           "\n"
-           "Switches begin with \"-\" or \"/\" in any letter case; the first one recognised "
-           "decides.\n"
-           "Without a switch the program serves its classes: as the service when it was "
-           "registered\n"
-           "with -RegServer, otherwise as a local server that ends 5 seconds after its last "
-           "client.\n"
-           "D-Bus starts it on demand; SIGTERM stops it. Messages go to the journal (and to "
-           "standard\n"
-           "error when not running as the service).\n"
-           "\n"
-           "Environment:\n"
-           "  CORVANE_COMMON_APPDATA  folder holding the data folder\n"
-           "                          (default: $XDG_DATA_HOME, else ~/.local/share)\n"
-           "  CORVANE_REGISTRY_DIR    folder of the registration files\n"
-           "                          (default: corvane/registry in $XDG_CONFIG_HOME, else "
-           "~/.config)\n"
-           "  VESK_SPOOL_DIR          the virtual printer's spool folder\n"
-           "  CORVANE_DEBUG_OUTPUT=1  diagnostics on standard error\n";
+    return R"(Usage: corvane-serv [-RegServer | -Service | -UnregServer | --help]
+
+The conversion service: it pairs each meta-job that a document's converter hands in
+with the print job of the product's virtual printer that carries its marker, and
+turns the pair into the PDF file the meta-job names.
+
+  -RegServer, -Service  register the classes over D-Bus and install the service (a
+                        systemd user unit, started on demand); replaces an installed one
+  -UnregServer          remove the registrations, the service and its activation files
+  --help                show this text
+
+Switches begin with "-" or "/" in any letter case; the first one recognised decides.
+Without a switch the program serves its classes: as the service when it was registered
+with -RegServer, otherwise as a local server that ends 5 seconds after its last client.
+D-Bus starts it on demand; SIGTERM stops it. Messages go to the journal (and to standard
+error when not running as the service).
+
+Environment:
+  CORVANE_COMMON_APPDATA  folder holding the data folder
+                          (default: $XDG_DATA_HOME, else ~/.local/share)
+  CORVANE_REGISTRY_DIR    folder of the registration files
+                          (default: corvane/registry in $XDG_CONFIG_HOME, else ~/.config)
+  VESK_SPOOL_DIR          the virtual printer's spool folder
+  CORVANE_DEBUG_OUTPUT=1  diagnostics on standard error
+)";
 }
 
 std::string ServiceNameFromInterfaceTexts(const ApplicationPaths& paths) {

@@ -90,6 +90,13 @@ void drawNoteIcon(cairo_t* cr, const std::u16string& name, uint32_t color)
     const double ink = luminance < 0.5 ? 1.0 : 0.0;
     cairo_set_line_width(cr, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // The shape in the note's colour with a dark grey outline.
+    const auto fillAndOutline = [&] {
+        cairo_set_source_rgb(cr, r, g, b);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo_stroke(cr);
+    };
     if (name == u"Comment") {
         // A speech bubble with three lines of text.
         cairo_move_to(cr, 3, 2);
@@ -105,10 +112,7 @@ void drawNoteIcon(cairo_t* cr, const std::u16string& name, uint32_t color)
         cairo_line_to(cr, 1.5, 3.5);
         cairo_curve_to(cr, 1.5, 2, 1.5, 2, 3, 2);
         cairo_close_path(cr);
-        cairo_set_source_rgb(cr, r, g, b);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_stroke(cr);
+        fillAndOutline();
         cairo_set_source_rgb(cr, ink, ink, ink);
         for (double y : {5.5, 8.0, 10.5}) {
             cairo_move_to(cr, 4.5, y);
@@ -118,10 +122,7 @@ void drawNoteIcon(cairo_t* cr, const std::u16string& name, uint32_t color)
     } else if (name == u"Help") {
         // A disc with a question mark.
         cairo_arc(cr, 10, 10, 8.5, 0, 2 * M_PI);
-        cairo_set_source_rgb(cr, r, g, b);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_stroke(cr);
+        fillAndOutline();
         cairo_set_source_rgb(cr, ink, ink, ink);
         cairo_set_line_width(cr, 2);
         cairo_arc(cr, 10, 7.5, 3, M_PI, 2.2 * M_PI);
@@ -137,10 +138,7 @@ void drawNoteIcon(cairo_t* cr, const std::u16string& name, uint32_t color)
         cairo_line_to(cr, 17, 18.5);
         cairo_line_to(cr, 3, 18.5);
         cairo_close_path(cr);
-        cairo_set_source_rgb(cr, r, g, b);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_stroke(cr);
+        fillAndOutline();
         cairo_move_to(cr, 13, 1.5);
         cairo_line_to(cr, 13, 5.5);
         cairo_line_to(cr, 17, 5.5);

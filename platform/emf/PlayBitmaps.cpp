@@ -26,7 +26,9 @@ bool usesSource(uint32_t rop)
     return ((code >> 2) & 0x33) != (code & 0x33);
 }
 
-void invert(cairo_surface_t* s)
+// Applies `change` to every pixel (premultiplied ARGB32) of an image surface.
+template <class Change>
+void changePixels(cairo_surface_t* s, Change&& change)
 {
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
@@ -35,27 +37,27 @@ void invert(cairo_surface_t* s)
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
         for (int x = 0; x < w; ++x)
-            if (row[x] >> 24 == 0xFF)
-                row[x] ^= 0x00FFFFFF;
+            change(row[x]);
     }
     cairo_surface_mark_dirty(s);
+}
+
+void invert(cairo_surface_t* s)
+{
+    changePixels(s, [](uint32_t& pixel) {
+        if (pixel >> 24 == 0xFF)
+            pixel ^= 0x00FFFFFF;
+    });
 }
 
 // Pixels of `colour` (a COLORREF) become transparent.
 void keyOut(cairo_surface_t* s, uint32_t colour)
 {
-    cairo_surface_flush(s);
     const uint32_t key = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-        for (int x = 0; x < w; ++x)
-            if (row[x] == key)
-                row[x] = 0;
-    }
-    cairo_surface_mark_dirty(s);
+    changePixels(s, [key](uint32_t& pixel) {
+        if (pixel == key)
+            pixel = 0;
+    });
 }
 
 // Pixels where the monochrome `mask` is black become transparent.

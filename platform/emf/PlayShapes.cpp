@@ -184,18 +184,23 @@ bool Playback::applyRop2(uint32_t colour)
     return true;
 }
 
+void Playback::useBrushPattern(cairo_pattern_t* pattern)
+{
+    // Tiles start at the brush origin.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, -dc_.brushOrg.x, -dc_.brushOrg.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr_, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 bool Playback::setBrushSource(const Brush& brush)
 {
     switch (brush.style) {
     case BS_NULL:
         return false;
     case BS_HATCHED: {
-        cairo_pattern_t* p = hatchPattern(brush.hatch, brush.colour, dc_.bkMode == OPAQUE, dc_.bkColour);
-        cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, -dc_.brushOrg.x, -dc_.brushOrg.y);
-        cairo_pattern_set_matrix(p, &m);
-        cairo_set_source(cr_, p);
-        cairo_pattern_destroy(p);
+        useBrushPattern(hatchPattern(brush.hatch, brush.colour, dc_.bkMode == OPAQUE, dc_.bkColour));
         return true;
     }
     case BS_PATTERN:
@@ -209,11 +214,7 @@ bool Playback::setBrushSource(const Brush& brush)
         cairo_surface_destroy(tile);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
         cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, -dc_.brushOrg.x, -dc_.brushOrg.y);
-        cairo_pattern_set_matrix(p, &m);
-        cairo_set_source(cr_, p);
-        cairo_pattern_destroy(p);
+        useBrushPattern(p);
         return true;
     }
     default:

@@ -52,6 +52,8 @@ private:
     // Closes the current figure, unless the shape being built is only filled.
     void closeFigure();
     bool setBrushSource(const Brush& brush);
+    // Makes the pattern (whose reference this takes) the source, its tiles at the brush origin.
+    void useBrushPattern(cairo_pattern_t* pattern);
     void setColour(uint32_t colorRef, double alpha = 1);
     bool applyRop2(uint32_t colour);
     void addArc(const RecordReader& r, int kind);
