@@ -1,5 +1,5 @@
 // Bitmap records: blits with and without a source bitmap, stretched bitmaps, alpha blending and
-// transparent colours. Raster operations beyond plain copies are approximated with blend modes.
+// transparent colours, each drawn through its raster operation (PlayRasterOps.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -7,24 +7,12 @@
 #include "platform/emf/CairoGuard.h"
 #include "platform/emf/Dib.h"
 #include "platform/emf/Playback.h"
+#include "platform/emf/RasterOps.h"
 #include "platform/emf/RecordTypes.h"
 
 namespace corvane::emf {
 
 namespace {
-
-enum Rop3 : uint32_t {
-    SRCCOPY = 0xCC0020, SRCPAINT = 0xEE0086, SRCAND = 0x8800C6, SRCINVERT = 0x660046,
-    NOTSRCCOPY = 0x330008, PATCOPY = 0xF00021, PATINVERT = 0x5A0049, DSTINVERT = 0x550009,
-    BLACKNESS = 0x000042, WHITENESS = 0xFF0062, DSTCOPY = 0xAA0029, PATPAINT = 0xFB0A09,
-};
-
-// Whether a raster operation reads the source bitmap (its source and destination terms).
-bool usesSource(uint32_t rop)
-{
-    const uint32_t code = (rop >> 16) & 0xFF;
-    return ((code >> 2) & 0x33) != (code & 0x33);
-}
 
 // Applies `change` to every pixel (premultiplied ARGB32) of an image surface.
 template <class Change>
@@ -40,14 +28,6 @@ void changePixels(cairo_surface_t* s, Change&& change)
             change(row[x]);
     }
     cairo_surface_mark_dirty(s);
-}
-
-void invert(cairo_surface_t* s)
-{
-    changePixels(s, [](uint32_t& pixel) {
-        if (pixel >> 24 == 0xFF)
-            pixel ^= 0x00FFFFFF;
-    });
 }
 
 // Pixels of `colour` (a COLORREF) become transparent.
@@ -88,39 +68,30 @@ void applyMask(cairo_surface_t* s, cairo_surface_t* mask, int mx, int my)
 
 void Playback::patBlt(double x, double y, double w, double h, uint32_t rop)
 {
-    if (inPath_ || rop == DSTCOPY)
+    const uint8_t code = ropCode(rop);
+    if (inPath_ || code == ropCode(DSTCOPY))
         return;
+    Ink brush;
+    if (ropUsesPattern(code) && (!dc_.brush || !brushInk(*dc_.brush, brush)))
+        return; // a null brush draws nothing
     prepare();
     cairo_new_path(cr_);
     if (!useLogical())
         return;
     cairo_rectangle(cr_, x, y, w, h);
-    useDevice();
-    switch (rop) {
-    case BLACKNESS: cairo_set_source_rgb(cr_, 0, 0, 0); break;
-    case WHITENESS: cairo_set_source_rgb(cr_, 1, 1, 1); break;
-    case DSTINVERT:
-        cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
-        break;
-    default: {
-        if (!dc_.brush || !setBrushSource(*dc_.brush)) {
-            cairo_new_path(cr_);
-            return;
-        }
-        if (rop == PATINVERT)
-            cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
-        break;
-    }
-    }
-    cairo_fill(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    useDevice(); // brush patterns are laid in device pixels
+    mix(code, brush, nullptr, [&] { cairo_fill_preserve(cr_); });
+    cairo_new_path(cr_);
 }
 
 void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double sh, double dx, double dy,
                        double dw, double dh, uint32_t rop, double alpha)
 {
-    if (!dib.surface || inPath_ || sw == 0 || sh == 0 || dw == 0 || dh == 0 || rop == DSTCOPY)
+    const uint8_t code = ropCode(rop);
+    if (!dib.surface || inPath_ || sw == 0 || sh == 0 || dw == 0 || dh == 0 || code == ropCode(DSTCOPY))
+        return;
+    Ink brush;
+    if (ropUsesPattern(code) && (!dc_.brush || !brushInk(*dc_.brush, brush)))
         return;
     prepare();
     cairo_new_path(cr_);
@@ -132,9 +103,9 @@ void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double s
     cairo_matrix_translate(&toSource, -dx, -dy);
     if (!usableMatrix(toSource))
         return;
-    if (rop == NOTSRCCOPY)
-        invert(dib.surface.get());
-    cairo_pattern_t* p = cairo_pattern_create_for_surface(dib.surface.get());
+    Ink bitmap;
+    bitmap.pattern = sharePattern(cairo_pattern_create_for_surface(dib.surface.get()));
+    cairo_pattern_t* p = bitmap.pattern.get();
     cairo_pattern_set_matrix(p, &toSource);
     // Whole-pixel enlargements keep their hard edges; anything else is smoothed.
     const bool enlarged = std::fabs(dw / sw) >= 2 && std::fabs(dh / sh) >= 2;
@@ -146,65 +117,77 @@ void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double s
     CairoSave local(cr_);
     cairo_rectangle(cr_, std::min(dx, dx + dw), std::min(dy, dy + dh), std::fabs(dw), std::fabs(dh));
     cairo_clip(cr_);
-    cairo_set_source(cr_, p);
-    cairo_pattern_destroy(p);
-    switch (rop) {
-    case SRCAND: cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY); break;
-    case SRCPAINT: cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN); break;
-    case SRCINVERT: cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE); break;
-    default: break;
+    if (brush.pattern) {
+        // Brush tiles are laid in device pixels; the bitmap is drawn in logical units.
+        cairo_matrix_t tiles, toTiles;
+        const cairo_matrix_t toDevice = dc_.logicalToDevice(scale_);
+        cairo_pattern_get_matrix(brush.pattern.get(), &tiles);
+        cairo_matrix_multiply(&toTiles, &toDevice, &tiles);
+        cairo_pattern_set_matrix(brush.pattern.get(), &toTiles);
     }
-    if (alpha < 1)
-        cairo_paint_with_alpha(cr_, alpha);
-    else
-        cairo_paint(cr_);
+    mix(code, brush, &bitmap, [&] {
+        if (alpha < 1)
+            cairo_paint_with_alpha(cr_, alpha);
+        else
+            cairo_paint(cr_);
+    });
 }
 
-void Playback::bitBlt(uint32_t type, const RecordReader& r)
+bool Playback::readBlit(uint32_t type, const RecordReader& r, Blit& b)
 {
-    const double xDest = r.i32(24), yDest = r.i32(28), cxDest = r.i32(32), cyDest = r.i32(36);
-    const uint32_t rop = r.u32(40);
-    double xSrc = r.i32(44), ySrc = r.i32(48);
+    if (type == EMR_STRETCHDIBITS) {
+        b.xDest = r.i32(24), b.yDest = r.i32(28);
+        b.xSrc = r.i32(32), b.ySrc = r.i32(36), b.cxSrc = r.i32(40), b.cySrc = r.i32(44);
+        const uint32_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56), cbBits = r.u32(60);
+        b.rop = r.u32(68);
+        b.cxDest = r.i32(72), b.cyDest = r.i32(76);
+        if (cbBmi < 12 || !ropUsesSource(ropCode(b.rop)))
+            return true; // drawn with the brush alone
+        // The bitmap's own colours, monochrome ones included.
+        b.dib = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits));
+        // For bottom-up bitmaps the source rectangle counts from the bottom row.
+        if (b.dib.bottomUp)
+            b.ySrc = b.dib.height - b.ySrc - b.cySrc;
+        return b.dib.surface != nullptr;
+    }
+    b.xDest = r.i32(24), b.yDest = r.i32(28), b.cxDest = r.i32(32), b.cyDest = r.i32(36);
+    b.rop = r.u32(40);
+    b.xSrc = r.i32(44), b.ySrc = r.i32(48);
     cairo_matrix_t xformSrc;
     cairo_matrix_init(&xformSrc, r.f32(52), r.f32(56), r.f32(60), r.f32(64), r.f32(68), r.f32(72));
     const uint32_t offBmi = r.u32(84), cbBmi = r.u32(88), offBits = r.u32(92), cbBits = r.u32(96);
-    double cxSrc = cxDest, cySrc = cyDest;
+    b.cxSrc = b.cxDest, b.cySrc = b.cyDest;
     if (type != EMR_BITBLT && type != EMR_MASKBLT) {
-        cxSrc = r.i32(100);
-        cySrc = r.i32(104);
+        b.cxSrc = r.i32(100);
+        b.cySrc = r.i32(104);
     }
     const bool hasSource = cbBmi >= 12;
-    if (!hasSource || (type != EMR_ALPHABLEND && type != EMR_TRANSPARENTBLT && type != EMR_MASKBLT && !usesSource(rop))) {
-        if (type == EMR_BITBLT || type == EMR_STRETCHBLT)
-            patBlt(xDest, yDest, cxDest, cyDest, rop);
-        return;
-    }
+    if (!hasSource || (type != EMR_ALPHABLEND && type != EMR_TRANSPARENTBLT && type != EMR_MASKBLT && !ropUsesSource(ropCode(b.rop))))
+        return type == EMR_BITBLT || type == EMR_STRETCHBLT; // drawn with the brush alone
     // The source rectangle goes through the source context's transform to reach bitmap pixels.
     if (usableMatrix(xformSrc) && xformSrc.xy == 0 && xformSrc.yx == 0) {
-        cairo_matrix_transform_point(&xformSrc, &xSrc, &ySrc);
-        cairo_matrix_transform_distance(&xformSrc, &cxSrc, &cySrc);
+        cairo_matrix_transform_point(&xformSrc, &b.xSrc, &b.ySrc);
+        cairo_matrix_transform_distance(&xformSrc, &b.cxSrc, &b.cySrc);
     }
     DibOptions options;
-    double alpha = 1;
     if (type == EMR_ALPHABLEND) {
-        alpha = ((rop >> 16) & 0xFF) / 255.0;
-        options.useAlpha = (rop >> 24) & 1; // AC_SRC_ALPHA
+        b.alpha = ((b.rop >> 16) & 0xFF) / 255.0;
+        options.useAlpha = (b.rop >> 24) & 1; // AC_SRC_ALPHA
     }
     if (type != EMR_ALPHABLEND && type != EMR_TRANSPARENTBLT) {
         // Monochrome sources take the text colour for 0 and the background colour for 1.
         options.monoOverride = true;
-        options.monoZero = dc_.textColour;
-        options.monoOne = dc_.bkColour;
+        options.monoZero = resolve(dc_.textColour);
+        options.monoOne = resolve(dc_.bkColour);
     }
-    Dib dib = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits), options);
-    if (!dib.surface)
-        return;
-    uint32_t drawRop = rop;
+    b.dib = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits), options);
+    if (!b.dib.surface)
+        return false;
     if (type == EMR_TRANSPARENTBLT) {
-        keyOut(dib.surface.get(), rop);
-        drawRop = SRCCOPY;
+        keyOut(b.dib.surface.get(), b.rop);
+        b.rop = SRCCOPY;
     } else if (type == EMR_ALPHABLEND) {
-        drawRop = SRCCOPY;
+        b.rop = SRCCOPY;
     } else if (type == EMR_MASKBLT) {
         const uint32_t offBmiMask = r.u32(112), cbBmiMask = r.u32(116), offBitsMask = r.u32(120), cbBitsMask = r.u32(124);
         if (cbBmiMask >= 12) {
@@ -214,32 +197,81 @@ void Playback::bitBlt(uint32_t type, const RecordReader& r)
             mono.monoOne = 0xFFFFFF;
             Dib mask = decodeDib(r.span(offBmiMask, cbBmiMask), r.span(offBitsMask, cbBitsMask), mono);
             if (mask.surface)
-                applyMask(dib.surface.get(), mask.surface.get(), r.i32(100) - int(xSrc), r.i32(104) - int(ySrc));
+                applyMask(b.dib.surface.get(), mask.surface.get(), r.i32(100) - int(b.xSrc), r.i32(104) - int(b.ySrc));
         }
-        drawRop = rop & 0xFFFFFF; // the foreground operation
+        b.rop &= 0xFFFFFF; // the foreground operation
     }
-    drawDib(dib, xSrc, ySrc, cxSrc, cySrc, xDest, yDest, cxDest, cyDest, drawRop, alpha);
+    return true;
 }
 
-void Playback::stretchDiBits(const RecordReader& r)
+void Playback::blit(uint32_t type, const RecordReader& r)
 {
-    const double xDest = r.i32(24), yDest = r.i32(28);
-    double xSrc = r.i32(32), ySrc = r.i32(36), cxSrc = r.i32(40), cySrc = r.i32(44);
-    const uint32_t offBmi = r.u32(48), cbBmi = r.u32(52), offBits = r.u32(56), cbBits = r.u32(60);
-    const uint32_t rop = r.u32(68);
-    const double cxDest = r.i32(72), cyDest = r.i32(76);
-    if (cbBmi < 12 || !usesSource(rop)) {
-        patBlt(xDest, yDest, cxDest, cyDest, rop);
-        return;
+    if (type == EMR_BITBLT || type == EMR_STRETCHBLT || type == EMR_STRETCHDIBITS) {
+        if (maskedPicture(type, r))
+            return;
     }
-    DibOptions options;
-    Dib dib = decodeDib(r.span(offBmi, cbBmi), r.span(offBits, cbBits), options);
-    if (!dib.surface)
+    Blit b;
+    if (!readBlit(type, r, b))
         return;
-    // For bottom-up bitmaps the source rectangle counts from the bottom row.
-    if (dib.bottomUp)
-        ySrc = dib.height - ySrc - cySrc;
-    drawDib(dib, xSrc, ySrc, cxSrc, cySrc, xDest, yDest, cxDest, cyDest, rop, 1);
+    if (!b.dib.surface)
+        patBlt(b.xDest, b.yDest, b.cxDest, b.cyDest, b.rop);
+    else
+        drawDib(b.dib, b.xSrc, b.ySrc, b.cxSrc, b.cySrc, b.xDest, b.yDest, b.cxDest, b.cyDest, b.rop, b.alpha);
+}
+
+// Pictures with a transparent background are often drawn in three blits on one rectangle:
+// SRCINVERT the picture, SRCAND a mask, SRCINVERT the picture again. Where the mask is white
+// the page stays as it was; where it is black the picture shows. A page that cannot be read
+// back would show the blend steps of the exclusive-ors, which are exact only over black and
+// white; there the three records are drawn as the picture seen through the mask.
+bool Playback::maskedPicture(uint32_t type, const RecordReader& r)
+{
+    const std::vector<EmfRecord>& records = metafile_.records();
+    if (current_ + 2 >= records.size() || exactTarget())
+        return false;
+    const EmfRecord& maskRecord = records[current_ + 1];
+    const EmfRecord& again = records[current_ + 2];
+    const std::span<const uint8_t> first = r.bytes();
+    if (again.type != type || !std::equal(first.begin(), first.end(), again.bytes.begin(), again.bytes.end()))
+        return false;
+    if (maskRecord.type != EMR_BITBLT && maskRecord.type != EMR_STRETCHBLT && maskRecord.type != EMR_STRETCHDIBITS)
+        return false;
+    Blit picture, mask;
+    if (!readBlit(type, r, picture) || picture.rop != SRCINVERT || !picture.dib.surface)
+        return false;
+    if (!readBlit(maskRecord.type, RecordReader(maskRecord), mask) || mask.rop != SRCAND || !mask.dib.surface ||
+        mask.xDest != picture.xDest || mask.yDest != picture.yDest || mask.cxDest != picture.cxDest ||
+        mask.cyDest != picture.cyDest || mask.cxSrc == 0 || mask.cySrc == 0 || picture.cxSrc == 0 || picture.cySrc == 0)
+        return false;
+    // Each picture pixel takes the mask pixel at the same place on the page: dark keeps it.
+    cairo_surface_t* pic = picture.dib.surface.get();
+    cairo_surface_t* msk = mask.dib.surface.get();
+    cairo_surface_flush(pic);
+    cairo_surface_flush(msk);
+    const int pw = cairo_image_surface_get_width(pic), ph = cairo_image_surface_get_height(pic);
+    const int mw = cairo_image_surface_get_width(msk), mh = cairo_image_surface_get_height(msk);
+    const int ps = cairo_image_surface_get_stride(pic), ms = cairo_image_surface_get_stride(msk);
+    unsigned char* pd = cairo_image_surface_get_data(pic);
+    const unsigned char* md = cairo_image_surface_get_data(msk);
+    const double sx = mask.cxSrc / picture.cxSrc, sy = mask.cySrc / picture.cySrc;
+    for (int y = 0; y < ph; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pd + size_t(y) * size_t(ps));
+        const int my = int(std::floor(mask.ySrc + (y + 0.5 - picture.ySrc) * sy));
+        for (int x = 0; x < pw; ++x) {
+            const int mx = int(std::floor(mask.xSrc + (x + 0.5 - picture.xSrc) * sx));
+            uint32_t m = 0xFFFFFF; // outside the mask: the page shows
+            if (mx >= 0 && my >= 0 && mx < mw && my < mh)
+                m = reinterpret_cast<const uint32_t*>(md + size_t(my) * size_t(ms))[mx] & 0xFFFFFF;
+            const uint32_t light = ((m >> 16 & 0xFF) * 77 + (m >> 8 & 0xFF) * 150 + (m & 0xFF) * 29) >> 8;
+            const uint32_t a = 255 - light, p = row[x];
+            row[x] = a << 24 | ((p >> 16 & 0xFF) * a / 255) << 16 | ((p >> 8 & 0xFF) * a / 255) << 8 | (p & 0xFF) * a / 255;
+        }
+    }
+    cairo_surface_mark_dirty(pic);
+    drawDib(picture.dib, picture.xSrc, picture.ySrc, picture.cxSrc, picture.cySrc, picture.xDest, picture.yDest,
+            picture.cxDest, picture.cyDest, SRCCOPY, 1);
+    skip_ = 2;
+    return true;
 }
 
 void Playback::setDiBitsToDevice(const RecordReader& r)

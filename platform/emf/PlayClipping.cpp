@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/emf/Playback.h"
+#include "platform/emf/RasterOps.h"
 #include "platform/emf/RecordTypes.h"
 
 namespace corvane::emf {
@@ -149,10 +150,8 @@ void Playback::regionRecord(uint32_t type, const RecordReader& r)
         cairo_rectangle(cr_, rc.x, rc.y, rc.width, rc.height);
     if (type == EMR_INVERTRGN) {
         useDevice();
-        cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE);
-        cairo_fill(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        mix(ropCode(DSTINVERT), Ink{}, nullptr, [&] { cairo_fill_preserve(cr_); });
+        cairo_new_path(cr_);
         return;
     }
     std::swap(dc_.brush, brush);

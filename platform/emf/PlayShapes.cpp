@@ -6,14 +6,12 @@
 #include <numbers>
 
 #include "platform/emf/Playback.h"
+#include "platform/emf/RasterOps.h"
 #include "platform/emf/RecordTypes.h"
 
 namespace corvane::emf {
 
 namespace {
-
-enum Rop2 : uint32_t { R2_BLACK = 1, R2_NOT = 6, R2_XORPEN = 7, R2_MASKPEN = 9, R2_NOTXORPEN = 10,
-                       R2_NOP = 11, R2_MERGEPEN = 15, R2_WHITE = 16 };
 
 // Points of a poly record, 32-bit or 16-bit pairs; the count is checked against the record
 // before anything is allocated.
@@ -160,67 +158,58 @@ void Playback::closeFigure()
         cairo_close_path(cr_);
 }
 
-void Playback::setColour(uint32_t c, double alpha)
+uint32_t Playback::resolve(uint32_t c) const
 {
     if ((c >> 24) == 1 && palette_ && (c & 0xFFFF) < palette_->entries.size())
         c = palette_->entries[c & 0xFFFF]; // PALETTEINDEX
+    return c & 0xFFFFFF;
+}
+
+void Playback::setColour(uint32_t colorRef, double alpha)
+{
+    const uint32_t c = resolve(colorRef);
     cairo_set_source_rgba(cr_, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, alpha);
 }
 
-bool Playback::applyRop2(uint32_t colour)
+bool Playback::brushInk(const Brush& brush, Ink& ink) const
 {
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    switch (dc_.rop2) {
-    case R2_NOP: return false;
-    case R2_BLACK: setColour(0); break;
-    case R2_WHITE: setColour(0xFFFFFF); break;
-    case R2_NOT: setColour(0xFFFFFF); cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE); break;
-    case R2_XORPEN:
-    case R2_NOTXORPEN: setColour(colour); cairo_set_operator(cr_, CAIRO_OPERATOR_DIFFERENCE); break;
-    case R2_MASKPEN: setColour(colour); cairo_set_operator(cr_, CAIRO_OPERATOR_MULTIPLY); break;
-    case R2_MERGEPEN: setColour(colour); cairo_set_operator(cr_, CAIRO_OPERATOR_LIGHTEN); break;
-    default: setColour(colour); break;
-    }
-    return true;
-}
-
-void Playback::useBrushPattern(cairo_pattern_t* pattern)
-{
-    // Tiles start at the brush origin.
-    cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, -dc_.brushOrg.x, -dc_.brushOrg.y);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(cr_, pattern);
-    cairo_pattern_destroy(pattern);
-}
-
-bool Playback::setBrushSource(const Brush& brush)
-{
+    cairo_pattern_t* tiles = nullptr;
+    ink.colour = resolve(brush.colour);
     switch (brush.style) {
     case BS_NULL:
         return false;
-    case BS_HATCHED: {
-        useBrushPattern(hatchPattern(brush.hatch, brush.colour, dc_.bkMode == OPAQUE, dc_.bkColour));
-        return true;
-    }
+    case BS_HATCHED:
+        tiles = hatchPattern(brush.hatch, ink.colour, dc_.bkMode == OPAQUE, resolve(dc_.bkColour));
+        break;
     case BS_PATTERN:
     case BS_DIBPATTERN:
     case BS_DIBPATTERNPT: {
         if (!brush.pattern)
             break;
-        cairo_surface_t* tile = brush.monochrome ? recolour(brush.pattern.get(), dc_.textColour, dc_.bkColour)
+        cairo_surface_t* tile = brush.monochrome ? recolour(brush.pattern.get(), resolve(dc_.textColour), resolve(dc_.bkColour))
                                                  : cairo_surface_reference(brush.pattern.get());
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
+        // One colour for the tiles where one must do: their first pixel.
+        if (cairo_image_surface_get_width(tile) > 0 && cairo_image_surface_get_height(tile) > 0) {
+            cairo_surface_flush(tile);
+            const uint32_t first = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(tile));
+            ink.colour = (first >> 16 & 0xFF) | (first & 0xFF00) | (first & 0xFF) << 16;
+        }
+        tiles = cairo_pattern_create_for_surface(tile);
         cairo_surface_destroy(tile);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        useBrushPattern(p);
-        return true;
+        cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(tiles, CAIRO_FILTER_NEAREST);
+        break;
     }
     default:
         break;
     }
-    return applyRop2(brush.colour);
+    if (tiles) {
+        cairo_matrix_t m;
+        cairo_matrix_init_translate(&m, -dc_.brushOrg.x, -dc_.brushOrg.y); // tiles start at the brush origin
+        cairo_pattern_set_matrix(tiles, &m);
+        ink.pattern = sharePattern(tiles);
+    }
+    return true;
 }
 
 void Playback::fillCurrent()
@@ -230,10 +219,9 @@ void Playback::fillCurrent()
         return;
     cairo_set_fill_rule(cr_, dc_.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     useDevice(); // brush patterns are laid in device pixels
-    if (!setBrushSource(*b))
-        return;
-    cairo_fill_preserve(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    Ink ink;
+    if (brushInk(*b, ink))
+        mix(ropCodeOfRop2(dc_.rop2), ink, nullptr, [&] { cairo_fill_preserve(cr_); });
 }
 
 void Playback::strokeCurrent()
@@ -299,20 +287,30 @@ void Playback::strokeCurrent()
         d = std::max(d, 0.0) * dashUnit;
         total += d;
     }
+    const uint8_t code = ropCodeOfRop2(dc_.rop2);
+    auto stroke = [&] { cairo_stroke_preserve(cr_); };
     if (!dashes.empty() && total > 0) {
-        if (dc_.bkMode == OPAQUE && dc_.rop2 != R2_NOP) {
-            // Opaque background: the gaps show the background colour.
-            cairo_set_dash(cr_, nullptr, 0, 0);
-            setColour(dc_.bkColour);
-            cairo_stroke_preserve(cr_);
+        if (dashes.size() % 2) {
+            dashes.insert(dashes.end(), dashes.begin(), dashes.end()); // dashes and gaps alternate
+            total *= 2;
+        }
+        if (dc_.bkMode == OPAQUE) {
+            // Opaque background: the gaps show the background colour. An operation that reads
+            // the page must meet each pixel once, so it strokes the gaps alone.
+            if (ropUsesDestination(code)) {
+                std::vector<double> gaps(dashes.begin() + 1, dashes.end());
+                gaps.push_back(dashes.front());
+                cairo_set_dash(cr_, gaps.data(), int(gaps.size()), total - dashes.front());
+            } else {
+                cairo_set_dash(cr_, nullptr, 0, 0);
+            }
+            mix(code, Ink{resolve(dc_.bkColour), nullptr}, nullptr, stroke);
         }
         cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
     } else {
         cairo_set_dash(cr_, nullptr, 0, 0);
     }
-    if (applyRop2(p->colour))
-        cairo_stroke_preserve(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    mix(code, Ink{resolve(p->colour), nullptr}, nullptr, stroke);
     cairo_set_dash(cr_, nullptr, 0, 0);
 }
 

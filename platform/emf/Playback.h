@@ -2,6 +2,7 @@
 // The player's working state for one metafile, shared by the files that draw each kind of record
 // (shapes and paths, text, bitmaps, clipping). Not part of the public interface: see Player.h.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,21 @@
 
 #include "platform/emf/ClipRegion.h"
 #include "platform/emf/DeviceContext.h"
+#include "platform/emf/Dib.h"
 #include "platform/emf/GdiObjects.h"
 #include "platform/emf/Player.h"
 #include "platform/emf/RecordReader.h"
 
 namespace corvane::emf {
 
-struct Dib;
+std::shared_ptr<cairo_pattern_t> sharePattern(cairo_pattern_t* pattern);
+
+// What a drawing call puts down before it mixes with the page: one colour, or a pattern (a
+// brush's tiles, a bitmap) whose transparent pixels leave the page alone.
+struct Ink {
+    uint32_t colour = 0; // COLORREF; for a pattern, the colour that stands for it where one must
+    std::shared_ptr<cairo_pattern_t> pattern; // its matrix maps the user space it is drawn in
+};
 
 class Playback {
 public:
@@ -51,11 +60,12 @@ private:
     bool penDraws() const;
     // Closes the current figure, unless the shape being built is only filled.
     void closeFigure();
-    bool setBrushSource(const Brush& brush);
-    // Makes the pattern (whose reference this takes) the source, its tiles at the brush origin.
-    void useBrushPattern(cairo_pattern_t* pattern);
+    // The ink of a brush, its tiles laid in device pixels from the brush origin; false for a
+    // null brush.
+    bool brushInk(const Brush& brush, Ink& ink) const;
+    // A COLORREF with palette indices resolved.
+    uint32_t resolve(uint32_t colorRef) const;
     void setColour(uint32_t colorRef, double alpha = 1);
-    bool applyRop2(uint32_t colour);
     void addArc(const RecordReader& r, int kind);
     void angleArc(const RecordReader& r);
     void poly(uint32_t type, const RecordReader& r);
@@ -75,12 +85,33 @@ private:
     void drawText(const TextRun& run);
 
     // --- bitmaps (PlayBitmaps.cpp) ---
-    void bitBlt(uint32_t type, const RecordReader& r);
-    void stretchDiBits(const RecordReader& r);
+    // A blit record as read: where it draws, from which part of its bitmap, and how.
+    struct Blit {
+        double xDest = 0, yDest = 0, cxDest = 0, cyDest = 0;
+        double xSrc = 0, ySrc = 0, cxSrc = 0, cySrc = 0;
+        uint32_t rop = 0xCC0020; // SRCCOPY
+        double alpha = 1;
+        Dib dib; // no surface: the record draws with the brush alone
+    };
+    // False when the record draws nothing.
+    bool readBlit(uint32_t type, const RecordReader& r, Blit& blit);
+    // BITBLT, STRETCHBLT, MASKBLT, ALPHABLEND, TRANSPARENTBLT and STRETCHDIBITS.
+    void blit(uint32_t type, const RecordReader& r);
+    bool maskedPicture(uint32_t type, const RecordReader& r);
     void setDiBitsToDevice(const RecordReader& r);
     void drawDib(const Dib& dib, double sx, double sy, double sw, double sh, double dx, double dy,
                  double dw, double dh, uint32_t rop, double alpha);
     void patBlt(double x, double y, double w, double h, uint32_t rop);
+
+    // --- raster operations (PlayRasterOps.cpp) ---
+    // Draws with the ternary raster operation `code`: `pattern` is P (the pen or brush), `source`
+    // S (the bitmap of a blit). `cover` makes the cairo call that covers the area (a fill, stroke
+    // or paint keeping the path) with the source and operator set for it; it may be called once
+    // per step of the operation, or not at all.
+    void mix(uint8_t code, const Ink& pattern, const Ink* source, const std::function<void()>& cover);
+    bool mixExact(uint8_t code, const Ink& pattern, const Ink* source, const std::function<void()>& cover);
+    // Whether the target's pixels can be read (an image), so operations are computed exactly.
+    bool exactTarget() const;
 
     // --- clipping and regions (PlayClipping.cpp) ---
     void clipRecord(uint32_t type, const RecordReader& r);
@@ -112,6 +143,8 @@ private:
     std::vector<PointD> pendingPixels_; // SETPIXELV in the pen's colour, device units
     std::shared_ptr<const Pen> linesPen_; // the pen the pending lines are drawn with
     PlayReport report_;
+    size_t current_ = 0; // the record being played
+    size_t skip_ = 0;    // records after it that it drew too
 };
 
 } // namespace corvane::emf

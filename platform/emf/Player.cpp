@@ -95,8 +95,14 @@ PlayReport Playback::run()
     {
         // The clip of the device context lives in this level; prepare() replaces it.
         CairoSave clipLevel(cr_);
-        for (const EmfRecord& record : metafile_.records()) {
+        const std::vector<EmfRecord>& records = metafile_.records();
+        for (current_ = 0; current_ < records.size(); ++current_) {
+            const EmfRecord& record = records[current_];
             ++report_.records;
+            if (skip_ > 0) {
+                --skip_;
+                continue;
+            }
             try {
                 dispatch(record.type, RecordReader(record));
             } catch (const EmfError& e) {
@@ -158,8 +164,8 @@ void Playback::dispatch(uint32_t type, const RecordReader& r)
     case EMR_POLYTEXTOUTA: return polyTextOut(r, false);
     case EMR_SMALLTEXTOUT: return smallTextOut(r);
     case EMR_BITBLT: case EMR_STRETCHBLT: case EMR_MASKBLT: case EMR_ALPHABLEND: case EMR_TRANSPARENTBLT:
-        return bitBlt(type, r);
-    case EMR_STRETCHDIBITS: return stretchDiBits(r);
+    case EMR_STRETCHDIBITS:
+        return blit(type, r);
     case EMR_SETDIBITSTODEVICE: return setDiBitsToDevice(r);
     case EMR_INTERSECTCLIPRECT: case EMR_EXCLUDECLIPRECT: case EMR_EXTSELECTCLIPRGN:
     case EMR_OFFSETCLIPRGN: case EMR_SETMETARGN:

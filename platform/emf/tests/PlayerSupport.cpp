@@ -53,11 +53,16 @@ uint32_t Image::rgb(int x, int y) const
     return reinterpret_cast<const uint32_t*>(data + size_t(y) * stride)[x] & 0xFFFFFF;
 }
 
-Image renderImage(const Metafile& metafile, int width, int height)
+namespace {
+
+Image render(const Metafile& metafile, int width, int height, bool recording)
 {
     Image image;
     image.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(image.surface);
+    cairo_rectangle_t extents{0, 0, double(width), double(height)};
+    cairo_surface_t* target = recording ? cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents)
+                                        : cairo_surface_reference(image.surface);
+    cairo_t* cr = cairo_create(target);
     PlayOptions options;
     options.width = width;
     options.height = height;
@@ -65,7 +70,26 @@ Image renderImage(const Metafile& metafile, int width, int height)
     options.hairline = 1;
     image.report = play(metafile, cr, options);
     cairo_destroy(cr);
+    if (recording) {
+        cairo_t* paint = cairo_create(image.surface);
+        cairo_set_source_surface(paint, target, 0, 0);
+        cairo_paint(paint);
+        cairo_destroy(paint);
+    }
+    cairo_surface_destroy(target);
     return image;
+}
+
+} // namespace
+
+Image renderImage(const Metafile& metafile, int width, int height)
+{
+    return render(metafile, width, height, false);
+}
+
+Image renderImageFromRecording(const Metafile& metafile, int width, int height)
+{
+    return render(metafile, width, height, true);
 }
 
 std::optional<std::string> pdfText(const std::vector<uint8_t>& pdf)

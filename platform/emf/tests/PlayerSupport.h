@@ -14,6 +14,25 @@
 
 namespace corvane::emf::test {
 
+// Little-endian parameter bytes for records the writer has no call for.
+struct Params {
+    std::vector<uint8_t> bytes;
+    Params& u32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Params& i32(int32_t v) { return u32(uint32_t(v)); }
+    Params& u16(uint16_t v)
+    {
+        bytes.push_back(uint8_t(v));
+        bytes.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    Params& rect(int32_t l, int32_t t, int32_t r, int32_t b) { return i32(l).i32(t).i32(r).i32(b); }
+};
+
 struct PdfResult {
     std::vector<uint8_t> bytes;
     PlayReport report;
@@ -35,6 +54,9 @@ struct Image {
     uint32_t rgb(int x, int y) const;
 };
 Image renderImage(const Metafile& metafile, int width, int height);
+// The same image, played first onto a surface whose pixels cannot be read back (as a PDF page's
+// cannot), then drawn onto the image.
+Image renderImageFromRecording(const Metafile& metafile, int width, int height);
 
 // The text pdftotext finds, in the order the page draws it (so overlapping strings do not
 // interleave), or nothing when pdftotext is not installed.

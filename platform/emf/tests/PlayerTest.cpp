@@ -19,30 +19,13 @@
 namespace corvane::emf {
 namespace {
 
+using test::Params;
+
 constexpr uint32_t kRedRef = 0x0000FF;  // COLORREF
 constexpr uint32_t kBlueRef = 0xFF0000;
 constexpr uint32_t kRed = 0xFF0000;     // pixel
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-// Little-endian parameter bytes for records the writer has no call for.
-struct Params {
-    std::vector<uint8_t> bytes;
-    Params& u32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(v >> (8 * i)));
-        return *this;
-    }
-    Params& i32(int32_t v) { return u32(uint32_t(v)); }
-    Params& u16(uint16_t v)
-    {
-        bytes.push_back(uint8_t(v));
-        bytes.push_back(uint8_t(v >> 8));
-        return *this;
-    }
-    Params& rect(int32_t l, int32_t t, int32_t r, int32_t b) { return i32(l).i32(t).i32(r).i32(b); }
-};
 
 // A 100 × 100 pixel page at 96 dpi, rendered onto a 100 × 100 image so device pixels are image
 // pixels.
