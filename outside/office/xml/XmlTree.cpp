@@ -62,6 +62,8 @@ constexpr std::array kNamespaces = {
     KnownNamespace{"http://schemas.microsoft.com/office/drawing/2010/main", "a14"},
     KnownNamespace{"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main", "x14"},
     KnownNamespace{"http://schemas.microsoft.com/office/powerpoint/2010/main", "p14"},
+    KnownNamespace{"http://schemas.microsoft.com/office/2006/encryption", "enc"},
+    KnownNamespace{"http://schemas.microsoft.com/office/2006/keyEncryptor/password", "pke"},
 };
 
 // Namespaces whose content the hosts can read in place of a fallback.
