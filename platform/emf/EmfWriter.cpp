@@ -378,43 +378,110 @@ void EmfWriter::strokePath() { add(Record(EMR_STROKEPATH).rect(page()).data); }
 
 // Bitmaps ----------------------------------------------------------------------------------------
 
-void EmfWriter::stretchDIBits(const RectL& dest, const DibImage& image)
+namespace {
+
+RectL normalized(const RectL& r)
+{
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom)};
+}
+
+// The bytes of a bitmap's rows as a DIB stores them: bottom row first, each padded to 4 bytes.
+uint64_t checkedBitmap(const DibImage& image, uint32_t headroom)
 {
     if (image.width < 1 || image.height < 1)
         throw std::invalid_argument("a bitmap needs at least one pixel");
     if (image.bitsPerPixel != 24 && image.bitsPerPixel != 32)
         throw std::invalid_argument("bitmaps of 24 or 32 bits per pixel only");
-    const uint64_t pixelBytes = image.bitsPerPixel / 8;
-    const uint64_t rowBytes = uint64_t(image.width) * pixelBytes;
-    const uint64_t storedRow = (rowBytes + 3) / 4 * 4;
+    const uint64_t rowBytes = uint64_t(image.width) * (image.bitsPerPixel / 8);
     if (image.pixels.size() != rowBytes * uint64_t(image.height))
         throw std::invalid_argument("bitmap pixels do not match its size");
-    const uint64_t bitsBytes = storedRow * uint64_t(image.height);
-    constexpr uint32_t fixed = 80, infoBytes = 40;
-    if (bitsBytes > kMaxRecordBytes - fixed - infoBytes)
+    const uint64_t bitsBytes = (rowBytes + 3) / 4 * 4 * uint64_t(image.height);
+    if (bitsBytes > kMaxRecordBytes - headroom)
         throw std::invalid_argument("bitmap too large for one record");
+    return bitsBytes;
+}
 
-    Record r(EMR_STRETCHDIBITS);
-    r.rect({std::min(dest.left, dest.right), std::min(dest.top, dest.bottom),
-            std::max(dest.left, dest.right), std::max(dest.top, dest.bottom)});
-    r.i32(dest.left).i32(dest.top);             // destination origin
-    r.i32(0).i32(0).i32(image.width).i32(image.height); // the whole source
-    r.u32(fixed).u32(infoBytes).u32(fixed + infoBytes).u32(static_cast<uint32_t>(bitsBytes));
-    r.u32(DIB_RGB_COLORS).u32(SRCCOPY);
-    r.i32(dest.right - dest.left).i32(dest.bottom - dest.top);
-
-    // BITMAPINFOHEADER: bottom-up rows, uncompressed.
-    const uint32_t pelsPerMeter = static_cast<uint32_t>(std::lround(dpi_ * 10000.0 / 254.0));
-    r.u32(infoBytes).i32(image.width).i32(image.height).u16(1).u16(image.bitsPerPixel);
-    r.u32(BI_RGB).u32(static_cast<uint32_t>(bitsBytes)).u32(pelsPerMeter).u32(pelsPerMeter);
-    r.u32(0).u32(0);
-
-    r.data.reserve(r.data.size() + bitsBytes);
+void appendRows(Record& r, const DibImage& image)
+{
+    const uint64_t rowBytes = uint64_t(image.width) * (image.bitsPerPixel / 8);
     for (int32_t row = image.height - 1; row >= 0; --row) {
         const auto begin = image.pixels.begin() + static_cast<ptrdiff_t>(uint64_t(row) * rowBytes);
         r.data.insert(r.data.end(), begin, begin + static_cast<ptrdiff_t>(rowBytes));
         r.pad();
     }
+}
+
+// BITMAPINFOHEADER of `height` rows (positive: bottom-up).
+void bitmapInfo(Record& r, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                uint32_t imageBytes, int32_t dpi)
+{
+    const uint32_t pelsPerMeter = static_cast<uint32_t>(std::lround(dpi * 10000.0 / 254.0));
+    r.u32(40).i32(width).i32(height).u16(1).u16(bits);
+    r.u32(compression).u32(imageBytes).u32(pelsPerMeter).u32(pelsPerMeter);
+    r.u32(0).u32(0);
+}
+
+constexpr uint32_t BI_JPEG = 4;
+
+} // namespace
+
+void EmfWriter::stretchDIBits(const RectL& dest, const DibImage& image)
+{
+    constexpr uint32_t fixed = 80, infoBytes = 40;
+    const uint64_t bitsBytes = checkedBitmap(image, fixed + infoBytes);
+
+    Record r(EMR_STRETCHDIBITS);
+    r.rect(normalized(dest));
+    r.i32(dest.left).i32(dest.top);             // destination origin
+    r.i32(0).i32(0).i32(image.width).i32(image.height); // the whole source
+    r.u32(fixed).u32(infoBytes).u32(fixed + infoBytes).u32(static_cast<uint32_t>(bitsBytes));
+    r.u32(DIB_RGB_COLORS).u32(SRCCOPY);
+    r.i32(dest.right - dest.left).i32(dest.bottom - dest.top);
+    // Bottom-up rows, uncompressed.
+    bitmapInfo(r, image.width, image.height, image.bitsPerPixel, BI_RGB, static_cast<uint32_t>(bitsBytes), dpi_);
+    r.data.reserve(r.data.size() + bitsBytes);
+    appendRows(r, image);
+    add(std::move(r.data));
+}
+
+void EmfWriter::stretchJpeg(const RectL& dest, int32_t width, int32_t height, std::span<const uint8_t> jpeg)
+{
+    constexpr uint32_t fixed = 80, infoBytes = 40;
+    if (width < 1 || height < 1 || jpeg.empty())
+        throw std::invalid_argument("a JPEG picture needs a size and data");
+    if (jpeg.size() > kMaxRecordBytes - fixed - infoBytes)
+        throw std::invalid_argument("JPEG data too large for one record");
+    Record r(EMR_STRETCHDIBITS);
+    r.rect(normalized(dest));
+    r.i32(dest.left).i32(dest.top);
+    r.i32(0).i32(0).i32(width).i32(height);
+    r.u32(fixed).u32(infoBytes).u32(fixed + infoBytes).u32(static_cast<uint32_t>(jpeg.size()));
+    r.u32(DIB_RGB_COLORS).u32(SRCCOPY);
+    r.i32(dest.right - dest.left).i32(dest.bottom - dest.top);
+    bitmapInfo(r, width, height, 0, BI_JPEG, static_cast<uint32_t>(jpeg.size()), dpi_);
+    r.raw(jpeg).pad();
+    add(std::move(r.data));
+}
+
+void EmfWriter::alphaBlend(const RectL& dest, const DibImage& image)
+{
+    if (image.bitsPerPixel != 32)
+        throw std::invalid_argument("alpha blending takes 32-bit bitmaps");
+    constexpr uint32_t fixed = 108, infoBytes = 40;
+    const uint64_t bitsBytes = checkedBitmap(image, fixed + infoBytes);
+    Record r(EMR_ALPHABLEND);
+    r.rect(normalized(dest));
+    r.i32(dest.left).i32(dest.top).i32(dest.right - dest.left).i32(dest.bottom - dest.top);
+    r.u32(0x01FF0000); // AC_SRC_OVER, constant alpha 255, AC_SRC_ALPHA (premultiplied)
+    r.i32(0).i32(0);   // source origin
+    r.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0); // source transform
+    r.u32(0).u32(DIB_RGB_COLORS);
+    r.u32(fixed).u32(infoBytes).u32(fixed + infoBytes).u32(static_cast<uint32_t>(bitsBytes));
+    r.i32(image.width).i32(image.height);
+    bitmapInfo(r, image.width, image.height, 32, BI_RGB, static_cast<uint32_t>(bitsBytes), dpi_);
+    r.data.reserve(r.data.size() + bitsBytes);
+    appendRows(r, image);
     add(std::move(r.data));
 }
 

@@ -166,6 +166,10 @@ public:
 
     // A bitmap stretched onto `dest` (logical units), copied with SRCCOPY.
     void stretchDIBits(const RectL& dest, const DibImage& image);
+    // A JPEG file of width × height pixels stretched onto `dest` (EMR_STRETCHDIBITS, BI_JPEG).
+    void stretchJpeg(const RectL& dest, int32_t width, int32_t height, std::span<const uint8_t> jpeg);
+    // A 32-bit bitmap with premultiplied alpha blended onto `dest` (EMR_ALPHABLEND).
+    void alphaBlend(const RectL& dest, const DibImage& image);
 
     // Any record: `params` are the bytes after the type and size, padded with zeros to a multiple
     // of 4. For fixtures of records the writer has no call for.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/emf/RecordTypes.h"
 
@@ -17,39 +16,6 @@ constexpr uint32_t PS_ENDCAP_FLAT = 0x00000200;
 constexpr uint32_t PS_JOIN_MITER = 0x00002000;
 constexpr uint32_t PS_USERSTYLE = 7;
 constexpr uint32_t BS_SOLID = 0;
-
-void putLe32(std::vector<uint8_t>& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
-
-void putRect(std::vector<uint8_t>& b, const emf::RectL& r)
-{
-    putLe32(b, uint32_t(r.left));
-    putLe32(b, uint32_t(r.top));
-    putLe32(b, uint32_t(r.right));
-    putLe32(b, uint32_t(r.bottom));
-}
-
-// BITMAPINFOHEADER with a negative height (rows from the top).
-void putBitmapHeader(std::vector<uint8_t>& b, int32_t w, int32_t h, uint16_t bits, uint32_t compression,
-                     uint32_t imageSize)
-{
-    putLe32(b, 40);
-    putLe32(b, uint32_t(w));
-    putLe32(b, uint32_t(-h));
-    b.push_back(1);
-    b.push_back(0);
-    b.push_back(uint8_t(bits));
-    b.push_back(uint8_t(bits >> 8));
-    putLe32(b, compression);
-    putLe32(b, imageSize);
-    putLe32(b, 0);
-    putLe32(b, 0);
-    putLe32(b, 0);
-    putLe32(b, 0);
-}
 
 } // namespace
 
@@ -240,59 +206,18 @@ void PageCanvas::ellipse(const RectPt& rect, std::optional<Color> fill, std::opt
 void PageCanvas::picture(const RectPt& rect, const Picture& picture)
 {
     const emf::RectL d = device(rect);
-    const int32_t cx = d.right - d.left, cy = d.bottom - d.top;
-    if (cx <= 0 || cy <= 0 || picture.width() <= 0 || picture.height() <= 0)
+    if (d.right <= d.left || d.bottom <= d.top || picture.width() <= 0 || picture.height() <= 0)
         return;
-    std::vector<uint8_t> p;
     if (picture.format() == Picture::Format::Jpeg) {
-        // EMR_STRETCHDIBITS with the JPEG data as the bitmap's bits.
-        const std::vector<uint8_t>& jpeg = picture.jpeg();
-        putRect(p, d);
-        for (int32_t v : {d.left, d.top, 0, 0, picture.width(), picture.height()})
-            putLe32(p, uint32_t(v));
-        putLe32(p, 80);                           // offBmiSrc
-        putLe32(p, 40);                           // cbBmiSrc
-        putLe32(p, 120);                          // offBitsSrc
-        putLe32(p, uint32_t(jpeg.size()));        // cbBitsSrc
-        putLe32(p, 0);                            // DIB_RGB_COLORS
-        putLe32(p, 0x00CC0020);                   // SRCCOPY
-        putLe32(p, uint32_t(cx));
-        putLe32(p, uint32_t(cy));
-        putBitmapHeader(p, picture.width(), picture.height(), 0, 4 /* BI_JPEG */, uint32_t(jpeg.size()));
-        p.insert(p.end(), jpeg.begin(), jpeg.end());
-        writer_.record(emf::EMR_STRETCHDIBITS, p);
+        writer_.stretchJpeg(d, picture.width(), picture.height(), picture.jpeg());
         return;
     }
-    if (!picture.hasAlpha()) {
-        emf::DibImage image{picture.width(), picture.height(), 32, picture.pixels()};
+    const emf::DibImage image{picture.width(), picture.height(), 32, picture.pixels()};
+    // Transparent parts show what lies below.
+    if (picture.hasAlpha())
+        writer_.alphaBlend(d, image);
+    else
         writer_.stretchDIBits(d, image);
-        return;
-    }
-    // EMR_ALPHABLEND with premultiplied alpha, so transparent parts show what lies below.
-    const std::vector<uint8_t>& pixels = picture.pixels();
-    putRect(p, d);
-    for (int32_t v : {d.left, d.top, cx, cy})
-        putLe32(p, uint32_t(v));
-    putLe32(p, 0x01FF0000);                       // AC_SRC_OVER, constant alpha 255, AC_SRC_ALPHA
-    putLe32(p, 0);                                // xSrc
-    putLe32(p, 0);                                // ySrc
-    const float identity[6] = {1, 0, 0, 1, 0, 0};
-    for (float f : identity) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        putLe32(p, bits);
-    }
-    putLe32(p, 0);                                // BkColorSrc
-    putLe32(p, 0);                                // DIB_RGB_COLORS
-    putLe32(p, 108);                              // offBmiSrc
-    putLe32(p, 40);                               // cbBmiSrc
-    putLe32(p, 148);                              // offBitsSrc
-    putLe32(p, uint32_t(pixels.size()));          // cbBitsSrc
-    putLe32(p, uint32_t(picture.width()));
-    putLe32(p, uint32_t(picture.height()));
-    putBitmapHeader(p, picture.width(), picture.height(), 32, 0, uint32_t(pixels.size()));
-    p.insert(p.end(), pixels.begin(), pixels.end());
-    writer_.record(emf::EMR_ALPHABLEND, p);
 }
 
 void PageCanvas::pushClip(const RectPt& rect)

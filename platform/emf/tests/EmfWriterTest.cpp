@@ -167,6 +167,33 @@ TEST(EmfWriter, RecordFieldsReadBack)
     EXPECT_EQ(bits.u8(12), 0);
 }
 
+TEST(EmfWriter, WritesJpegAndAlphaBlendedPictures)
+{
+    EmfWriter w(100, 100, 96);
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xD9, 0x01};
+    w.stretchJpeg({10, 20, 50, 60}, 64, 48, jpeg);
+    w.alphaBlend({0, 0, 30, 10}, DibImage{1, 2, 32, {1, 2, 3, 4, 5, 6, 7, 8}});
+    const Metafile m = Metafile::fromBuffer(w.bytes());
+
+    const RecordReader dib(find(m, EMR_STRETCHDIBITS));
+    EXPECT_EQ(dib.i32(40), 64);               // cxSrc
+    EXPECT_EQ(dib.i32(72), 40);               // cxDest
+    const RecordReader info = dib.sub(dib.u32(48), dib.u32(52));
+    EXPECT_EQ(info.u32(16), 4u);              // BI_JPEG
+    EXPECT_EQ(dib.u32(60), jpeg.size());
+    EXPECT_EQ(dib.sub(dib.u32(56), dib.u32(60)).u8(4), 0x01);
+
+    const RecordReader blend(find(m, EMR_ALPHABLEND));
+    EXPECT_EQ(blend.i32(32), 30);             // cxDest
+    EXPECT_EQ(blend.u32(40), 0x01FF0000u);    // source over, per-pixel alpha
+    EXPECT_EQ(blend.i32(100), 1);             // cxSrc
+    const RecordReader bits = blend.sub(blend.u32(92), blend.u32(96));
+    EXPECT_EQ(bits.u8(0), 5);                 // the bottom row comes first
+
+    EXPECT_THROW(w.alphaBlend({0, 0, 1, 1}, DibImage{1, 1, 24, {1, 2, 3}}), std::invalid_argument);
+    EXPECT_THROW(w.stretchJpeg({0, 0, 1, 1}, 0, 1, jpeg), std::invalid_argument);
+}
+
 TEST(EmfWriter, SaveWritesTheSameBytes)
 {
     test::TempDir dir;

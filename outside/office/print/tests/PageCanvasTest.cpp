@@ -1,6 +1,8 @@
 #include "outside/office/print/PageCanvas.h"
 
 #include <cairo.h>
+#include <cstdio>
+#include <jpeglib.h>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -143,6 +145,39 @@ std::vector<uint8_t> png(int w, int h, uint32_t argb)
     return out;
 }
 
+// A JPEG of one colour.
+std::vector<uint8_t> jpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (int x = 0; x < w; ++x) {
+        row[3 * x] = r;
+        row[3 * x + 1] = g;
+        row[3 * x + 2] = b;
+    }
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
 TEST(PageCanvasTest, PicturesAreDrawnAtTheirRectangle)
 {
     const auto picture = Picture::decode(png(20, 10, 0xFF0000FF));
@@ -156,6 +191,18 @@ TEST(PageCanvasTest, PicturesAreDrawnAtTheirRectangle)
     EXPECT_EQ(r.at(30, 35), 0x0000FFu); // the opaque half
     EXPECT_EQ(r.at(70, 35), 0x00FF00u); // the transparent half shows what lies below
     EXPECT_EQ(r.at(30, 60), 0x00FF00u);
+
+    // JPEG data goes onto the page as it is.
+    const auto photo = Picture::decode(jpeg(32, 16, 255, 0, 0));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->format(), Picture::Format::Jpeg);
+    EXPECT_EQ(photo->width(), 32);
+    PageCanvas withPhoto(100, 100, 300);
+    withPhoto.picture({10, 10, 60, 40}, *photo);
+    const Rendered r3(withPhoto.finish(), 100, 100);
+    EXPECT_GT((r3.at(35, 25) >> 16) & 0xFF, 0xF0u);
+    EXPECT_LT(r3.at(35, 25) & 0xFFFF, 0x1010u);
+    EXPECT_EQ(r3.at(70, 25), 0xFFFFFFu);
 
     // A metafile picture is drawn too.
     PageCanvas inner(50, 50, 96);
