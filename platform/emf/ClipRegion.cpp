@@ -16,12 +16,6 @@ cairo_region_t* fromRects(const std::vector<cairo_rectangle_int_t>& rects)
 
 } // namespace
 
-ClipPath::~ClipPath()
-{
-    if (path)
-        cairo_path_destroy(path);
-}
-
 cairo_region_t* ClipRegion::writable()
 {
     // Saved device contexts share regions; copy before the first change.
@@ -140,30 +134,29 @@ void ClipRegion::intersect(const ClipRegion& other)
     paths_.insert(paths_.end(), other.paths_.begin(), other.paths_.end());
 }
 
-void ClipRegion::apply(cairo_t* cr) const
+void ClipRegion::apply(Canvas& canvas) const
 {
     if (region_) {
-        cairo_new_path(cr);
+        canvas.newPath();
         const int n = cairo_region_num_rectangles(region_.get());
         for (int i = 0; i < n; ++i) {
             cairo_rectangle_int_t r;
             cairo_region_get_rectangle(region_.get(), i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            canvas.rectangle(r.x, r.y, r.width, r.height);
         }
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_clip(cr);
+        canvas.setFillRule(CAIRO_FILL_RULE_WINDING);
+        canvas.clip();
     }
     if (!paths_.empty()) {
-        cairo_matrix_t saved;
-        cairo_get_matrix(cr, &saved);
-        cairo_identity_matrix(cr);
+        const cairo_matrix_t saved = canvas.matrix();
+        canvas.identityMatrix();
         for (const auto& p : paths_) {
-            cairo_new_path(cr);
-            cairo_append_path(cr, p->path);
-            cairo_set_fill_rule(cr, p->rule);
-            cairo_clip(cr);
+            canvas.newPath();
+            canvas.appendPath(p->path);
+            canvas.setFillRule(p->rule);
+            canvas.clip();
         }
-        cairo_set_matrix(cr, &saved);
+        canvas.setMatrix(saved);
     }
 }
 

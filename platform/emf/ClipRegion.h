@@ -9,20 +9,18 @@
 
 #include <cairo.h>
 
+#include "platform/emf/Canvas.h"
+
 namespace corvane::emf {
 
 enum RegionMode : uint32_t { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 
-// A path outline kept in the cairo device space of the target, with its fill rule and its
-// bounding box in device units of the metafile.
+// A path outline kept in the device space of the canvas, with its fill rule and its bounding box
+// in device units of the metafile.
 struct ClipPath {
-    cairo_path_t* path = nullptr;
+    Path path;
     cairo_fill_rule_t rule = CAIRO_FILL_RULE_WINDING;
     cairo_rectangle_int_t deviceBox{};
-    ClipPath() = default;
-    ClipPath(const ClipPath&) = delete;
-    ClipPath& operator=(const ClipPath&) = delete;
-    ~ClipPath();
 };
 
 class ClipRegion {
@@ -41,9 +39,9 @@ public:
     // This clip intersected with `other` (the meta region takes in the clip region).
     void intersect(const ClipRegion& other);
 
-    // Clips `cr` to this region. The current matrix of `cr` must map device units of the
-    // metafile (paths are stored in the context's device space and need no matrix).
-    void apply(cairo_t* cr) const;
+    // Clips the canvas to this region. Its current matrix must map device units of the
+    // metafile (paths are stored in the canvas's device space and need no matrix).
+    void apply(Canvas& canvas) const;
 
 
 private:

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/emf/CairoGuard.h"
 #include "platform/emf/Dib.h"
 #include "platform/emf/Playback.h"
 #include "platform/emf/RasterOps.h"
@@ -75,13 +74,13 @@ void Playback::patBlt(double x, double y, double w, double h, uint32_t rop)
     if (ropUsesPattern(code) && (!dc_.brush || !brushInk(*dc_.brush, brush)))
         return; // a null brush draws nothing
     prepare();
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (!useLogical())
         return;
-    cairo_rectangle(cr_, x, y, w, h);
+    cv_.rectangle(x, y, w, h);
     useDevice(); // brush patterns are laid in device pixels
-    mix(code, brush, nullptr, [&] { cairo_fill_preserve(cr_); });
-    cairo_new_path(cr_);
+    mix(code, brush, nullptr, [&] { cv_.fill(true); });
+    cv_.newPath();
 }
 
 void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double sh, double dx, double dy,
@@ -94,7 +93,7 @@ void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double s
     if (ropUsesPattern(code) && (!dc_.brush || !brushInk(*dc_.brush, brush)))
         return;
     prepare();
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (!useLogical())
         return;
     cairo_matrix_t toSource;
@@ -111,12 +110,11 @@ void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double s
     const bool enlarged = std::fabs(dw / sw) >= 2 && std::fabs(dh / sh) >= 2;
     cairo_pattern_set_filter(p, enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     const bool inside = sx >= 0 && sy >= 0 && sx + sw <= dib.width && sy + sh <= dib.height;
-    const bool raster = cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
-    if (inside && raster)
+    if (inside && exactTarget())
         cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); // no faded edges from the filter
-    CairoSave local(cr_);
-    cairo_rectangle(cr_, std::min(dx, dx + dw), std::min(dy, dy + dh), std::fabs(dw), std::fabs(dh));
-    cairo_clip(cr_);
+    CanvasSave local(cv_);
+    cv_.rectangle(std::min(dx, dx + dw), std::min(dy, dy + dh), std::fabs(dw), std::fabs(dh));
+    cv_.clip();
     if (brush.pattern) {
         // Brush tiles are laid in device pixels; the bitmap is drawn in logical units.
         cairo_matrix_t tiles, toTiles;
@@ -127,9 +125,9 @@ void Playback::drawDib(const Dib& dib, double sx, double sy, double sw, double s
     }
     mix(code, brush, &bitmap, [&] {
         if (alpha < 1)
-            cairo_paint_with_alpha(cr_, alpha);
+            cv_.paint(alpha);
         else
-            cairo_paint(cr_);
+            cv_.paint();
     });
 }
 
@@ -227,7 +225,8 @@ void Playback::blit(uint32_t type, const RecordReader& r)
 bool Playback::maskedPicture(uint32_t type, const RecordReader& r)
 {
     const std::vector<EmfRecord>& records = metafile_.records();
-    if (current_ + 2 >= records.size() || exactTarget())
+    const size_t ropAt = type == EMR_STRETCHDIBITS ? 68 : 40;
+    if (current_ + 2 >= records.size() || !r.has(ropAt, 4) || r.u32(ropAt) != SRCINVERT || exactTarget())
         return false;
     const EmfRecord& maskRecord = records[current_ + 1];
     const EmfRecord& again = records[current_ + 2];

@@ -101,19 +101,17 @@ void Playback::selectClipPath(uint32_t mode)
         return;
     auto clip = std::make_shared<ClipPath>();
     clip->rule = dc_.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
-    cairo_new_path(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_append_path(cr_, path_.get());
-    clip->path = cairo_copy_path(cr_);
+    clip->path = *path_;
+    cv_.newPath();
+    cv_.identityMatrix();
+    cv_.appendPath(*path_);
     useDevice();
     double x1, y1, x2, y2;
-    cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
-    cairo_new_path(cr_);
+    cv_.pathExtents(x1, y1, x2, y2);
+    cv_.newPath();
     auto clampInt = [](double v) { return int(std::clamp(v, -double(1 << 28), double(1 << 28))); };
     clip->deviceBox = {clampInt(std::floor(x1)), clampInt(std::floor(y1)), clampInt(std::ceil(x2 - std::floor(x1))),
                        clampInt(std::ceil(y2 - std::floor(y1)))};
-    if (clip->path->status != CAIRO_STATUS_SUCCESS)
-        return;
     dc_.clip.combine(std::move(clip), mode, universe_);
     path_.reset();
     clipDirty_ = true;
@@ -143,15 +141,15 @@ void Playback::regionRecord(uint32_t type, const RecordReader& r)
     if (inPath_ || rects.empty())
         return;
     prepare();
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (!useLogical())
         return;
     for (const auto& rc : rects)
-        cairo_rectangle(cr_, rc.x, rc.y, rc.width, rc.height);
+        cv_.rectangle(rc.x, rc.y, rc.width, rc.height);
     if (type == EMR_INVERTRGN) {
         useDevice();
-        mix(ropCode(DSTINVERT), Ink{}, nullptr, [&] { cairo_fill_preserve(cr_); });
-        cairo_new_path(cr_);
+        mix(ropCode(DSTINVERT), Ink{}, nullptr, [&] { cv_.fill(true); });
+        cv_.newPath();
         return;
     }
     std::swap(dc_.brush, brush);
@@ -160,7 +158,7 @@ void Playback::regionRecord(uint32_t type, const RecordReader& r)
     fillCurrent();
     dc_.polyFillMode = fillMode;
     std::swap(dc_.brush, brush);
-    cairo_new_path(cr_);
+    cv_.newPath();
 }
 
 } // namespace corvane::emf

@@ -118,7 +118,7 @@ std::shared_ptr<cairo_pattern_t> sharePattern(cairo_pattern_t* pattern)
 
 bool Playback::exactTarget() const
 {
-    return Pixels(cairo_get_target(cr_)).ok();
+    return cv_.readableCairo() != nullptr;
 }
 
 void Playback::mix(uint8_t code, const Ink& pattern, const Ink* source, const std::function<void()>& cover)
@@ -153,16 +153,16 @@ void Playback::mix(uint8_t code, const Ink& pattern, const Ink* source, const st
                 use = (made = recoloured(use, [&](uint32_t c) { return applyRop(colourCode, c, 0, 0); })).get();
         }
         if (use) {
-            cairo_set_source(cr_, use);
+            cv_.setSource(use);
         } else {
             const uint32_t s = source ? pixelOf(source->colour) : 0;
             const uint32_t c = applyRop(colourCode, p, s, 0);
-            cairo_set_source_rgb(cr_, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+            cv_.setSourceRgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
         }
-        cairo_set_operator(cr_, operatorOf(step.blend));
+        cv_.setOperator(operatorOf(step.blend));
         cover();
     }
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cv_.setOperator(CAIRO_OPERATOR_OVER);
 }
 
 // The inks are drawn into layers of their own (groups under the same clip), which are then
@@ -171,20 +171,21 @@ void Playback::mix(uint8_t code, const Ink& pattern, const Ink* source, const st
 // edges would leave traces where a picture is drawn in several operations that cancel out.
 bool Playback::mixExact(uint8_t code, const Ink& pattern, const Ink* source, const std::function<void()>& cover)
 {
+    cairo_t* cr = cv_.readableCairo();
     struct Layer {
         std::shared_ptr<cairo_pattern_t> group;
         Pixels pixels{nullptr};
     };
     auto drawLayer = [&](cairo_pattern_t* ink) {
         Layer layer;
-        cairo_push_group(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        cairo_push_group(cr);
+        cv_.setOperator(CAIRO_OPERATOR_OVER);
         if (ink)
-            cairo_set_source(cr_, ink);
+            cv_.setSource(ink);
         else
-            cairo_set_source_rgb(cr_, 1, 1, 1);
+            cv_.setSourceRgb(1, 1, 1);
         cover();
-        layer.group = sharePattern(cairo_pop_group(cr_));
+        layer.group = sharePattern(cairo_pop_group(cr));
         cairo_surface_t* surface = nullptr;
         if (cairo_pattern_get_surface(layer.group.get(), &surface) == CAIRO_STATUS_SUCCESS)
             layer.pixels = Pixels(surface);
@@ -205,7 +206,7 @@ bool Playback::mixExact(uint8_t code, const Ink& pattern, const Ink* source, con
     if (!coverage->pixels.ok() || (usesSource && !s.pixels.ok()) || (usesPattern && !p.pixels.ok()))
         return false;
 
-    Pixels target(cairo_get_target(cr_));
+    Pixels target(cairo_get_target(cr));
     const uint32_t pColour = pixelOf(pattern.colour), sColour = source ? pixelOf(source->colour) : 0;
     auto at = [](const Layer& l, int tx, int ty) -> uint32_t {
         const int x = int(tx + l.pixels.offsetX), y = int(ty + l.pixels.offsetY);

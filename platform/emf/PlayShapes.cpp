@@ -32,38 +32,36 @@ double determinant(const cairo_matrix_t& m)
 }
 
 // An elliptic arc in the current user space; angles in radians of the unit circle.
-void ellipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double a1, double a2, bool negative)
+void ellipseArc(Canvas& cv, double cx, double cy, double rx, double ry, double a1, double a2, bool negative)
 {
     if (rx < 1e-9 || ry < 1e-9) {
-        cairo_line_to(cr, cx + rx * std::cos(a1), cy + ry * std::sin(a1));
-        cairo_line_to(cr, cx + rx * std::cos(a2), cy + ry * std::sin(a2));
+        cv.lineTo(cx + rx * std::cos(a1), cy + ry * std::sin(a1));
+        cv.lineTo(cx + rx * std::cos(a2), cy + ry * std::sin(a2));
         return;
     }
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    if (negative)
-        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-    else
-        cairo_arc(cr, 0, 0, 1, a1, a2);
-    cairo_set_matrix(cr, &saved);
+    const cairo_matrix_t saved = cv.matrix();
+    cairo_matrix_t unit = saved;
+    cairo_matrix_translate(&unit, cx, cy);
+    cairo_matrix_scale(&unit, rx, ry);
+    cv.setMatrix(unit);
+    cv.arc(0, 0, 1, a1, a2, negative);
+    cv.setMatrix(saved);
 }
 
-void roundRect(cairo_t* cr, double l, double t, double r, double b, double w, double h)
+void roundRect(Canvas& cv, double l, double t, double r, double b, double w, double h)
 {
     double rx = std::min(std::fabs(w) / 2, (r - l) / 2), ry = std::min(std::fabs(h) / 2, (b - t) / 2);
     if (rx <= 0 || ry <= 0) {
-        cairo_rectangle(cr, l, t, r - l, b - t);
+        cv.rectangle(l, t, r - l, b - t);
         return;
     }
     constexpr double kPi = std::numbers::pi;
-    cairo_new_sub_path(cr);
-    ellipseArc(cr, r - rx, t + ry, rx, ry, -kPi / 2, 0, false);
-    ellipseArc(cr, r - rx, b - ry, rx, ry, 0, kPi / 2, false);
-    ellipseArc(cr, l + rx, b - ry, rx, ry, kPi / 2, kPi, false);
-    ellipseArc(cr, l + rx, t + ry, rx, ry, kPi, 3 * kPi / 2, false);
-    cairo_close_path(cr);
+    cv.newSubPath();
+    ellipseArc(cv, r - rx, t + ry, rx, ry, -kPi / 2, 0, false);
+    ellipseArc(cv, r - rx, b - ry, rx, ry, 0, kPi / 2, false);
+    ellipseArc(cv, l + rx, b - ry, rx, ry, kPi / 2, kPi, false);
+    ellipseArc(cv, l + rx, t + ry, rx, ry, kPi, 3 * kPi / 2, false);
+    cv.closePath();
 }
 
 // An 8 by 8 device-pixel tile with the hatch lines of a hatched brush.
@@ -134,7 +132,7 @@ void Playback::shape(bool filled, Build&& build)
         return;
     }
     prepare();
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (!useLogical())
         return;
     closeFigures_ = penDraws();
@@ -143,7 +141,7 @@ void Playback::shape(bool filled, Build&& build)
     if (filled)
         fillCurrent();
     strokeCurrent();
-    cairo_new_path(cr_);
+    cv_.newPath();
 }
 
 bool Playback::penDraws() const
@@ -155,7 +153,7 @@ bool Playback::penDraws() const
 void Playback::closeFigure()
 {
     if (closeFigures_)
-        cairo_close_path(cr_);
+        cv_.closePath();
 }
 
 uint32_t Playback::resolve(uint32_t c) const
@@ -168,7 +166,7 @@ uint32_t Playback::resolve(uint32_t c) const
 void Playback::setColour(uint32_t colorRef, double alpha)
 {
     const uint32_t c = resolve(colorRef);
-    cairo_set_source_rgba(cr_, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, alpha);
+    cv_.setSourceRgba((c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, alpha);
 }
 
 bool Playback::brushInk(const Brush& brush, Ink& ink) const
@@ -217,11 +215,11 @@ void Playback::fillCurrent()
     const Brush* b = dc_.brush.get();
     if (!b || b->isNull() || dc_.rop2 == R2_NOP)
         return;
-    cairo_set_fill_rule(cr_, dc_.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cv_.setFillRule(dc_.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     useDevice(); // brush patterns are laid in device pixels
     Ink ink;
     if (brushInk(*b, ink))
-        mix(ropCodeOfRop2(dc_.rop2), ink, nullptr, [&] { cairo_fill_preserve(cr_); });
+        mix(ropCodeOfRop2(dc_.rop2), ink, nullptr, [&] { cv_.fill(true); });
 }
 
 void Playback::strokeCurrent()
@@ -237,14 +235,14 @@ void Playback::strokeCurrent()
     // then needs no transform around each stroke.
     const double targetPerDevice = std::sqrt(std::fabs(determinant(base_)));
     if (cosmetic) {
-        cairo_identity_matrix(cr_);
+        cv_.identityMatrix();
         width *= targetPerDevice;
     } else {
         const cairo_matrix_t m = logicalMatrix();
         const double sx = std::fabs(m.xx), sy = std::fabs(m.yy);
         if (m.xy == 0 && m.yx == 0 && sx > 0 && std::fabs(sx - sy) <= 1e-3 * sx) {
             // Equal scales on both axes: the same stroke in device space, width scaled.
-            cairo_identity_matrix(cr_);
+            cv_.identityMatrix();
             width = p->width * sx;
         } else {
             if (!useLogical())
@@ -252,23 +250,23 @@ void Playback::strokeCurrent()
             width = p->width;
         }
     }
-    cairo_set_line_width(cr_, width);
+    cv_.setLineWidth(width);
     if (cosmetic) {
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+        cv_.setLineCap(CAIRO_LINE_CAP_BUTT);
+        cv_.setLineJoin(CAIRO_LINE_JOIN_MITER);
     } else {
         switch (p->style & PS_ENDCAP_MASK) {
-        case PS_ENDCAP_SQUARE: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE); break;
-        case PS_ENDCAP_FLAT: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT); break;
-        default: cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); break;
+        case PS_ENDCAP_SQUARE: cv_.setLineCap(CAIRO_LINE_CAP_SQUARE); break;
+        case PS_ENDCAP_FLAT: cv_.setLineCap(CAIRO_LINE_CAP_BUTT); break;
+        default: cv_.setLineCap(CAIRO_LINE_CAP_ROUND); break;
         }
         switch (p->style & PS_JOIN_MASK) {
-        case PS_JOIN_BEVEL: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL); break;
-        case PS_JOIN_MITER: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER); break;
-        default: cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND); break;
+        case PS_JOIN_BEVEL: cv_.setLineJoin(CAIRO_LINE_JOIN_BEVEL); break;
+        case PS_JOIN_MITER: cv_.setLineJoin(CAIRO_LINE_JOIN_MITER); break;
+        default: cv_.setLineJoin(CAIRO_LINE_JOIN_ROUND); break;
         }
     }
-    cairo_set_miter_limit(cr_, dc_.miterLimit);
+    cv_.setMiterLimit(dc_.miterLimit);
 
     // Dash lengths: device pixels for cosmetic pens, multiples of the width for geometric ones.
     const double dashUnit = cosmetic ? targetPerDevice : width;
@@ -288,7 +286,7 @@ void Playback::strokeCurrent()
         total += d;
     }
     const uint8_t code = ropCodeOfRop2(dc_.rop2);
-    auto stroke = [&] { cairo_stroke_preserve(cr_); };
+    auto stroke = [&] { cv_.stroke(true); };
     if (!dashes.empty() && total > 0) {
         if (dashes.size() % 2) {
             dashes.insert(dashes.end(), dashes.begin(), dashes.end()); // dashes and gaps alternate
@@ -300,18 +298,18 @@ void Playback::strokeCurrent()
             if (ropUsesDestination(code)) {
                 std::vector<double> gaps(dashes.begin() + 1, dashes.end());
                 gaps.push_back(dashes.front());
-                cairo_set_dash(cr_, gaps.data(), int(gaps.size()), total - dashes.front());
+                cv_.setDash(gaps.data(), int(gaps.size()), total - dashes.front());
             } else {
-                cairo_set_dash(cr_, nullptr, 0, 0);
+                cv_.setDash(nullptr, 0, 0);
             }
             mix(code, Ink{resolve(dc_.bkColour), nullptr}, nullptr, stroke);
         }
-        cairo_set_dash(cr_, dashes.data(), int(dashes.size()), 0);
+        cv_.setDash(dashes.data(), int(dashes.size()), 0);
     } else {
-        cairo_set_dash(cr_, nullptr, 0, 0);
+        cv_.setDash(nullptr, 0, 0);
     }
     mix(code, Ink{resolve(p->colour), nullptr}, nullptr, stroke);
-    cairo_set_dash(cr_, nullptr, 0, 0);
+    cv_.setDash(nullptr, 0, 0);
 }
 
 void Playback::poly(uint32_t type, const RecordReader& r)
@@ -327,18 +325,18 @@ void Playback::poly(uint32_t type, const RecordReader& r)
     auto build = [&] {
         size_t i = 0;
         if (to) {
-            if (!inPath_ || !cairo_has_current_point(cr_))
-                cairo_move_to(cr_, dc_.position.x, dc_.position.y);
+            if (!inPath_ || !cv_.hasCurrentPoint())
+                cv_.moveTo(dc_.position.x, dc_.position.y);
         } else {
-            cairo_move_to(cr_, pts[0].x, pts[0].y);
+            cv_.moveTo(pts[0].x, pts[0].y);
             i = 1;
         }
         if (bezier) {
             for (; i + 2 < pts.size(); i += 3)
-                cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
+                cv_.curveTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
         } else {
             for (; i < pts.size(); ++i)
-                cairo_line_to(cr_, pts[i].x, pts[i].y);
+                cv_.lineTo(pts[i].x, pts[i].y);
         }
         if (kind == EMR_POLYGON)
             closeFigure();
@@ -364,9 +362,9 @@ void Playback::polyPoly(uint32_t type, const RecordReader& r)
                 break; // the counts claim more points than the record holds
             if (n == 0)
                 continue;
-            cairo_move_to(cr_, pts[at].x, pts[at].y);
+            cv_.moveTo(pts[at].x, pts[at].y);
             for (uint32_t i = 1; i < n; ++i)
-                cairo_line_to(cr_, pts[at + i].x, pts[at + i].y);
+                cv_.lineTo(pts[at + i].x, pts[at + i].y);
             if (polygon)
                 closeFigure();
             at += n;
@@ -380,22 +378,22 @@ void Playback::polyDraw(const RecordReader& r, bool small)
     const std::vector<PointD> pts = readPoints(r, 28, count, small);
     std::span<const uint8_t> types = r.array(28 + uint64_t(count) * (small ? 4 : 8), count, 1);
     shape(false, [&] {
-        if (!inPath_ || !cairo_has_current_point(cr_))
-            cairo_move_to(cr_, dc_.position.x, dc_.position.y);
+        if (!inPath_ || !cv_.hasCurrentPoint())
+            cv_.moveTo(dc_.position.x, dc_.position.y);
         for (size_t i = 0; i < pts.size(); ++i) {
             const uint8_t t = types[i];
             switch (t & 6) {
-            case 6: cairo_move_to(cr_, pts[i].x, pts[i].y); break; // PT_MOVETO
+            case 6: cv_.moveTo(pts[i].x, pts[i].y); break; // PT_MOVETO
             case 4:                                                   // PT_BEZIERTO
                 if (i + 2 < pts.size()) {
-                    cairo_curve_to(cr_, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
+                    cv_.curveTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y);
                     i += 2;
                 }
                 break;
-            default: cairo_line_to(cr_, pts[i].x, pts[i].y); break; // PT_LINETO
+            default: cv_.lineTo(pts[i].x, pts[i].y); break; // PT_LINETO
             }
             if (types[i] & 1) // PT_CLOSEFIGURE
-                cairo_close_path(cr_);
+                cv_.closePath();
         }
     });
     if (!pts.empty())
@@ -414,23 +412,23 @@ void Playback::lineTo(const RecordReader& r)
         if (!linesPending_) {
             linesPen_ = dc_.pen;
             prepare();
-            cairo_new_path(cr_);
+            cv_.newPath();
             linesPending_ = true;
             lineContinues_ = false;
         }
         if (useLogical()) {
             if (!lineContinues_)
-                cairo_move_to(cr_, dc_.position.x, dc_.position.y);
-            cairo_line_to(cr_, to.x, to.y);
+                cv_.moveTo(dc_.position.x, dc_.position.y);
+            cv_.lineTo(to.x, to.y);
             lineContinues_ = true;
         }
         dc_.position = to;
         return;
     }
     shape(false, [&] {
-        if (!inPath_ || !cairo_has_current_point(cr_))
-            cairo_move_to(cr_, dc_.position.x, dc_.position.y);
-        cairo_line_to(cr_, to.x, to.y);
+        if (!inPath_ || !cv_.hasCurrentPoint())
+            cv_.moveTo(dc_.position.x, dc_.position.y);
+        cv_.lineTo(to.x, to.y);
     });
     dc_.position = to;
 }
@@ -443,14 +441,14 @@ void Playback::flushLines()
     lineContinues_ = false;
     std::swap(dc_.pen, linesPen_);
     strokeCurrent();
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (!pendingPixels_.empty()) {
         useDevice();
         for (const PointD& p : pendingPixels_)
-            cairo_rectangle(cr_, std::floor(p.x), std::floor(p.y), 1, 1);
+            cv_.rectangle(std::floor(p.x), std::floor(p.y), 1, 1);
         pendingPixels_.clear();
         setColour(dc_.pen->colour);
-        cairo_fill(cr_);
+        cv_.fill();
     }
     std::swap(dc_.pen, linesPen_);
     linesPen_.reset();
@@ -462,20 +460,20 @@ void Playback::addArc(const RecordReader& r, int kind)
     double l = std::min(box.left, box.right), rr = std::max(box.left, box.right);
     double t = std::min(box.top, box.bottom), b = std::max(box.top, box.bottom);
     if (kind == EMR_RECTANGLE) {
-        shape(true, [&] { cairo_rectangle(cr_, l, t, rr - l, b - t); });
+        shape(true, [&] { cv_.rectangle(l, t, rr - l, b - t); });
         return;
     }
     if (kind == EMR_ROUNDRECT) {
         SizeL corner = r.sizeL(24);
-        shape(true, [&] { roundRect(cr_, l, t, rr, b, corner.cx, corner.cy); });
+        shape(true, [&] { roundRect(cv_, l, t, rr, b, corner.cx, corner.cy); });
         return;
     }
     const double cx = (l + rr) / 2, cy = (t + b) / 2, rx = (rr - l) / 2, ry = (b - t) / 2;
     constexpr double kTwoPi = 2 * std::numbers::pi;
     if (kind == EMR_ELLIPSE) {
         shape(true, [&] {
-            cairo_new_sub_path(cr_);
-            ellipseArc(cr_, cx, cy, rx, ry, 0, kTwoPi, false);
+            cv_.newSubPath();
+            ellipseArc(cv_, cx, cy, rx, ry, 0, kTwoPi, false);
             closeFigure();
         });
         return;
@@ -494,14 +492,14 @@ void Playback::addArc(const RecordReader& r, int kind)
     }
     shape(kind == EMR_CHORD || kind == EMR_PIE, [&] {
         if (kind == EMR_PIE) {
-            cairo_move_to(cr_, cx, cy);
+            cv_.moveTo(cx, cy);
         } else if (kind == EMR_ARCTO) {
-            if (!inPath_ || !cairo_has_current_point(cr_))
-                cairo_move_to(cr_, dc_.position.x, dc_.position.y);
+            if (!inPath_ || !cv_.hasCurrentPoint())
+                cv_.moveTo(dc_.position.x, dc_.position.y);
         } else {
-            cairo_new_sub_path(cr_);
+            cv_.newSubPath();
         }
-        ellipseArc(cr_, cx, cy, rx, ry, a1, a2, negative);
+        ellipseArc(cv_, cx, cy, rx, ry, a1, a2, negative);
         if (kind == EMR_PIE || kind == EMR_CHORD)
             closeFigure();
     });
@@ -520,9 +518,9 @@ void Playback::angleArc(const RecordReader& r)
     // Angles count counter-clockwise with y growing downwards, so they turn negative here.
     const double a1 = -start * kDeg, a2 = -(start + std::clamp(sweep, -3600.0, 3600.0)) * kDeg;
     shape(false, [&] {
-        if (!inPath_ || !cairo_has_current_point(cr_))
-            cairo_move_to(cr_, dc_.position.x, dc_.position.y);
-        ellipseArc(cr_, c.x, c.y, radius, radius, a1, a2, sweep > 0);
+        if (!inPath_ || !cv_.hasCurrentPoint())
+            cv_.moveTo(dc_.position.x, dc_.position.y);
+        ellipseArc(cv_, c.x, c.y, radius, radius, a1, a2, sweep > 0);
     });
     dc_.position = {c.x + radius * std::cos(a2), c.y + radius * std::sin(a2)};
 }
@@ -539,30 +537,26 @@ void Playback::setPixel(const RecordReader& r)
     }
     prepare();
     useDevice();
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, std::floor(p.x), std::floor(p.y), 1, 1);
+    cv_.newPath();
+    cv_.rectangle(std::floor(p.x), std::floor(p.y), 1, 1);
     setColour(colour);
-    cairo_fill(cr_);
+    cv_.fill();
 }
 
 void Playback::pathRecord(uint32_t type, const RecordReader&)
 {
     auto copyPath = [&](bool flat) {
-        cairo_identity_matrix(cr_);
-        cairo_path_t* p = flat ? cairo_copy_path_flat(cr_) : cairo_copy_path(cr_);
-        cairo_new_path(cr_);
-        if (p->status != CAIRO_STATUS_SUCCESS) {
-            cairo_path_destroy(p);
-            return std::shared_ptr<cairo_path_t>();
-        }
-        return std::shared_ptr<cairo_path_t>(p, [](cairo_path_t* q) { cairo_path_destroy(q); });
+        cv_.identityMatrix();
+        auto p = std::make_shared<const Path>(cv_.copyPath(flat));
+        cv_.newPath();
+        return p;
     };
     switch (type) {
     case EMR_BEGINPATH:
         inPath_ = true;
         pathWidened_ = false;
         path_.reset();
-        cairo_new_path(cr_);
+        cv_.newPath();
         return;
     case EMR_ENDPATH:
         if (inPath_) {
@@ -573,17 +567,17 @@ void Playback::pathRecord(uint32_t type, const RecordReader&)
     case EMR_ABORTPATH:
         inPath_ = false;
         path_.reset();
-        cairo_new_path(cr_);
+        cv_.newPath();
         return;
     case EMR_CLOSEFIGURE:
-        if (inPath_ && cairo_has_current_point(cr_))
-            cairo_close_path(cr_);
+        if (inPath_ && cv_.hasCurrentPoint())
+            cv_.closePath();
         return;
     case EMR_FLATTENPATH:
         if (path_ && !inPath_) {
-            cairo_new_path(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_append_path(cr_, path_.get());
+            cv_.newPath();
+            cv_.identityMatrix();
+            cv_.appendPath(*path_);
             path_ = copyPath(true);
         }
         return;
@@ -602,9 +596,9 @@ void Playback::pathRecord(uint32_t type, const RecordReader&)
     if (!path_)
         return;
     prepare();
-    cairo_new_path(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_append_path(cr_, path_.get());
+    cv_.newPath();
+    cv_.identityMatrix();
+    cv_.appendPath(*path_);
     if (type == EMR_FILLPATH || type == EMR_STROKEANDFILLPATH) {
         if (pathWidened_)
             strokeCurrent();
@@ -613,7 +607,7 @@ void Playback::pathRecord(uint32_t type, const RecordReader&)
     }
     if (type == EMR_STROKEPATH || type == EMR_STROKEANDFILLPATH)
         strokeCurrent();
-    cairo_new_path(cr_);
+    cv_.newPath();
     path_.reset();
     pathWidened_ = false;
 }
@@ -643,7 +637,7 @@ void Playback::gradientFill(const RecordReader& r)
     for (uint32_t k = 0; k < nObjects; ++k) {
         const size_t at = size_t(k) * objectSize;
         cairo_pattern_t* p = nullptr;
-        cairo_new_path(cr_);
+        cv_.newPath();
         if (mode == 2) { // GRADIENT_FILL_TRIANGLE
             Vertex a, b, c;
             if (!vertex(objects.u32(at), a) || !vertex(objects.u32(at + 4), b) || !vertex(objects.u32(at + 8), c))
@@ -657,10 +651,10 @@ void Playback::gradientFill(const RecordReader& r)
             cairo_mesh_pattern_set_corner_color_rgb(p, 1, b.r, b.g, b.b);
             cairo_mesh_pattern_set_corner_color_rgb(p, 2, c.r, c.g, c.b);
             cairo_mesh_pattern_end_patch(p);
-            cairo_move_to(cr_, a.x, a.y);
-            cairo_line_to(cr_, b.x, b.y);
-            cairo_line_to(cr_, c.x, c.y);
-            cairo_close_path(cr_);
+            cv_.moveTo(a.x, a.y);
+            cv_.lineTo(b.x, b.y);
+            cv_.lineTo(c.x, c.y);
+            cv_.closePath();
         } else { // GRADIENT_FILL_RECT_H / _V
             Vertex a, b;
             if (!vertex(objects.u32(at), a) || !vertex(objects.u32(at + 4), b))
@@ -668,11 +662,11 @@ void Playback::gradientFill(const RecordReader& r)
             p = mode == 1 ? cairo_pattern_create_linear(0, a.y, 0, b.y) : cairo_pattern_create_linear(a.x, 0, b.x, 0);
             cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
             cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-            cairo_rectangle(cr_, std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+            cv_.rectangle(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
         }
-        cairo_set_source(cr_, p);
+        cv_.setSource(p);
         cairo_pattern_destroy(p);
-        cairo_fill(cr_);
+        cv_.fill();
     }
 }
 

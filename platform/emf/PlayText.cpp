@@ -6,7 +6,6 @@
 #include <numbers>
 #include <optional>
 
-#include "platform/emf/CairoGuard.h"
 #include "platform/emf/CodePages.h"
 #include "platform/emf/FontCache.h"
 #include "platform/emf/Playback.h"
@@ -280,7 +279,7 @@ void Playback::drawText(const TextRun& run)
         if (it.face && (!sensibleSize || !scaledFor(it.face)))
             it.face = nullptr;
     cairo_font_options_destroy(fontOptions);
-    cairo_set_matrix(cr_, &textSpace);
+    cv_.setMatrix(textSpace);
 
     // Pen positions: the spacing array when there is one, the font's advances otherwise.
     std::vector<PointD> pos(items.size());
@@ -321,36 +320,35 @@ void Playback::drawText(const TextRun& run)
         for (size_t k = 0; k < items.size(); ++k) {
             if (!items[k].face || !items[k].glyph)
                 continue;
-            cairo_set_scaled_font(cr_, scaledFor(items[k].face));
-            cairo_glyph_t g{items[k].glyph, startX + pos[k].x, baseline + pos[k].y};
-            cairo_glyph_path(cr_, &g, 1);
+            const cairo_glyph_t g{items[k].glyph, startX + pos[k].x, baseline + pos[k].y};
+            cv_.glyphPath({items[k].face, scaledFor(items[k].face), {&g, 1}, {}, {}});
         }
         return;
     }
 
-    cairo_new_path(cr_);
+    cv_.newPath();
     if (run.hasRect && (run.options & ETO_OPAQUE) && useLogical()) {
         const RectL& rc = run.rect;
-        cairo_rectangle(cr_, rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
+        cv_.rectangle(rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
         setColour(dc_.bkColour);
-        cairo_fill(cr_);
+        cv_.fill();
     }
     // Only a clipped string needs a saved state to drop its clip afterwards; the others leave
     // nothing behind that the next record does not set again.
     const bool clipped = run.hasRect && (run.options & ETO_CLIPPED);
-    std::optional<CairoSave> local;
+    std::optional<CanvasSave> local;
     if (clipped)
-        local.emplace(cr_);
+        local.emplace(cv_);
     if (clipped && useLogical()) {
         const RectL& rc = run.rect;
-        cairo_rectangle(cr_, rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
-        cairo_clip(cr_);
+        cv_.rectangle(rc.left, rc.top, double(rc.right) - rc.left, double(rc.bottom) - rc.top);
+        cv_.clip();
     }
-    cairo_set_matrix(cr_, &textSpace);
+    cv_.setMatrix(textSpace);
     if (dc_.bkMode == OPAQUE && !(run.options & ETO_OPAQUE) && width != 0) {
-        cairo_rectangle(cr_, startX, baseline - face.ascent * em, width, (face.ascent + face.descent) * em);
+        cv_.rectangle(startX, baseline - face.ascent * em, width, (face.ascent + face.descent) * em);
         setColour(dc_.bkColour);
-        cairo_fill(cr_);
+        cv_.fill();
     }
     setColour(dc_.textColour);
 
@@ -377,14 +375,8 @@ void Playback::drawText(const TextRun& run)
                     clusters.push_back({int(utf8.size() - before), 1});
                 }
             }
-            if (!glyphs.empty()) {
-                cairo_set_scaled_font(cr_, scaledFor(runFace));
-                if (glyphIndices)
-                    cairo_show_glyphs(cr_, glyphs.data(), int(glyphs.size()));
-                else
-                    cairo_show_text_glyphs(cr_, utf8.data(), int(utf8.size()), glyphs.data(), int(glyphs.size()),
-                                           clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
-            }
+            if (!glyphs.empty())
+                cv_.showGlyphs({runFace, scaledFor(runFace), glyphs, utf8, clusters});
         }
         k = end;
     }
@@ -393,13 +385,13 @@ void Playback::drawText(const TextRun& run)
     if ((font.underline || font.strikeOut) && width != 0) {
         if (font.underline) {
             const double t = std::max(face.underlineThickness * em, 0.0);
-            cairo_rectangle(cr_, startX, baseline - face.underlinePosition * em - t / 2, width, t);
+            cv_.rectangle(startX, baseline - face.underlinePosition * em - t / 2, width, t);
         }
         if (font.strikeOut) {
             const double t = std::max(face.strikeoutThickness * em, 0.0);
-            cairo_rectangle(cr_, startX, baseline - face.strikeoutPosition * em - t / 2, width, t);
+            cv_.rectangle(startX, baseline - face.strikeoutPosition * em - t / 2, width, t);
         }
-        cairo_fill(cr_);
+        cv_.fill();
     }
 
     if (updateCp) {

@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include "platform/emf/Canvas.h"
 #include "platform/emf/ClipRegion.h"
 #include "platform/emf/DeviceContext.h"
 #include "platform/emf/Dib.h"
@@ -29,7 +30,7 @@ struct Ink {
 
 class Playback {
 public:
-    Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& options);
+    Playback(const Metafile& metafile, Canvas& canvas, const PlayOptions& options);
     PlayReport run();
 
     struct TextRun; // one string of a text record, as read
@@ -42,7 +43,7 @@ private:
     // Sets the context's matrix so user units are logical units; false when the mapping is
     // degenerate (nothing can be drawn with it).
     bool useLogical();
-    void useDevice() { cairo_set_matrix(cr_, &base_); }
+    void useDevice() { cv_.setMatrix(base_); }
     cairo_matrix_t logicalMatrix() const;
     PointD toDevice(PointD logical) const;
     cairo_rectangle_int_t deviceRect(double l, double t, double r, double b) const;
@@ -119,7 +120,7 @@ private:
     void selectClipPath(uint32_t mode);
 
     const Metafile& metafile_;
-    cairo_t* cr_;
+    Canvas& cv_;
     PlayOptions options_;
     DeviceScale scale_;
     cairo_matrix_t base_{};          // device units of the metafile to the context's space
@@ -134,7 +135,7 @@ private:
     // False while a shape that is only filled is built: filling closes its figures itself, and
     // a closing would cost the PDF a move to each figure's start.
     bool closeFigures_ = true;
-    std::shared_ptr<cairo_path_t> path_; // the closed bracket's path, target space
+    std::shared_ptr<const Path> path_; // the closed bracket's path, device space of the canvas
     bool pathWidened_ = false;
     bool clipDirty_ = true;
     // Runs of LINETO records are stroked as one path when the next other record comes.

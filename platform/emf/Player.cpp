@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/emf/CairoGuard.h"
+#include "platform/emf/CairoCanvas.h"
 #include "platform/emf/Playback.h"
 #include "platform/emf/RecordTypes.h"
 
@@ -45,12 +45,18 @@ PageSize pageSize(const EmfHeader& header)
 
 PlayReport play(const Metafile& metafile, cairo_t* cr, const PlayOptions& options)
 {
-    Playback playback(metafile, cr, options);
+    CairoCanvas canvas(cr);
+    return play(metafile, canvas, options);
+}
+
+PlayReport play(const Metafile& metafile, Canvas& canvas, const PlayOptions& options)
+{
+    Playback playback(metafile, canvas, options);
     return playback.run();
 }
 
-Playback::Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& options)
-    : metafile_(metafile), cr_(cr), options_(options), scale_(DeviceScale::of(metafile.header())),
+Playback::Playback(const Metafile& metafile, Canvas& canvas, const PlayOptions& options)
+    : metafile_(metafile), cv_(canvas), options_(options), scale_(DeviceScale::of(metafile.header())),
       objects_(metafile.header().handles)
 {
     const EmfHeader& h = metafile.header();
@@ -61,8 +67,8 @@ Playback::Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& opt
         options_.width = page.width;
         options_.height = page.height;
     }
-    cairo_matrix_t ctm, m;
-    cairo_get_matrix(cr_, &ctm);
+    const cairo_matrix_t ctm = cv_.matrix();
+    cairo_matrix_t m;
     cairo_matrix_init_translate(&m, options_.x, options_.y);
     cairo_matrix_scale(&m, options_.width / width, options_.height / height);
     cairo_matrix_translate(&m, -left, -top);
@@ -85,16 +91,16 @@ Playback::Playback(const Metafile& metafile, cairo_t* cr, const PlayOptions& opt
 
 PlayReport Playback::run()
 {
-    CairoSave outer(cr_);
+    CanvasSave outer(cv_);
     if (options_.whiteBackground) {
-        cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_rectangle(cr_, options_.x, options_.y, options_.width, options_.height);
-        cairo_fill(cr_);
+        cv_.setSourceRgb(1, 1, 1);
+        cv_.rectangle(options_.x, options_.y, options_.width, options_.height);
+        cv_.fill();
     }
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cv_.setFillRule(CAIRO_FILL_RULE_EVEN_ODD);
     {
         // The clip of the device context lives in this level; prepare() replaces it.
-        CairoSave clipLevel(cr_);
+        CanvasSave clipLevel(cv_);
         const std::vector<EmfRecord>& records = metafile_.records();
         for (current_ = 0; current_ < records.size(); ++current_) {
             const EmfRecord& record = records[current_];
@@ -111,20 +117,20 @@ PlayReport Playback::run()
                     report_.firstDamage = "record " + std::to_string(report_.records - 1) + " (type " +
                                           std::to_string(record.type) + "): " + e.what();
             }
-            if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+            if (cv_.status() != CAIRO_STATUS_SUCCESS)
                 break;
             if (record.type == EMR_EOF)
                 break;
         }
         flushLines();
-        cairo_new_path(cr_);
+        cv_.newPath();
     }
     if (!metafile_.damage().empty()) {
         ++report_.damaged;
         if (report_.firstDamage.empty())
             report_.firstDamage = metafile_.damage();
     }
-    report_.status = cairo_status(cr_);
+    report_.status = cv_.status();
     return report_;
 }
 
@@ -241,7 +247,7 @@ void Playback::state(uint32_t type, const RecordReader& r)
         dc_.position = {double(r.i32(8)), double(r.i32(12))};
         lineContinues_ = false;
         if (inPath_ && useLogical())
-            cairo_move_to(cr_, dc_.position.x, dc_.position.y);
+            cv_.moveTo(dc_.position.x, dc_.position.y);
         break;
     case EMR_SAVEDC: saveDc(); break;
     case EMR_RESTOREDC: restoreDc(r.i32(8)); break;
@@ -314,7 +320,7 @@ bool Playback::useLogical()
     cairo_matrix_t m = logicalMatrix();
     if (!usableMatrix(m))
         return false;
-    cairo_set_matrix(cr_, &m);
+    cv_.setMatrix(m);
     return true;
 }
 
@@ -338,12 +344,12 @@ void Playback::prepare()
 {
     if (!clipDirty_)
         return;
-    cairo_restore(cr_);
-    cairo_save(cr_);
+    cv_.restore();
+    cv_.save();
     useDevice();
-    dc_.meta.apply(cr_);
-    dc_.clip.apply(cr_);
-    cairo_new_path(cr_);
+    dc_.meta.apply(cv_);
+    dc_.clip.apply(cv_);
+    cv_.newPath();
     clipDirty_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/emf/Canvas.h"
 #include "platform/emf/Metafile.h"
 
 namespace corvane::emf {
@@ -52,5 +53,7 @@ struct PlayReport {
 
 // Plays `metafile` onto `cr`. The context's state (matrix, clip, source) is the same afterwards.
 PlayReport play(const Metafile& metafile, cairo_t* cr, const PlayOptions& options = {});
+// Plays `metafile` onto any canvas (Canvas.h), the canvas's state the same afterwards.
+PlayReport play(const Metafile& metafile, Canvas& canvas, const PlayOptions& options = {});
 
 } // namespace corvane::emf
