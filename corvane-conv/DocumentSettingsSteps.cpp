@@ -2,7 +2,7 @@
 // optimisation, version and security, all applied by the library when it saves.
 
 #include "corvane-conv/PDFMetaConverter.h"
-#include "corvane-conv/PasswordBlock.h"
+#include "shared/metajob/PasswordBlock.h"
 
 #include <algorithm>
 #include <climits>

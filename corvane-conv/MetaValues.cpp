@@ -11,18 +11,6 @@ namespace corvane::conv {
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    size_t at = 0;
-    for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size()) {
-        out.append(text, at, hit - at);
-        out.append(to);
-    }
-    out.append(text, at, std::string::npos);
-    text.swap(out);
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -62,10 +50,21 @@ std::u16string ReadPlain(const XmlNode& node, std::string_view name) {
 }
 
 std::u16string Unescape(std::string_view stored) {
-    std::string text(stored);
-    replaceAll(text, "\\\\", "\\");
-    replaceAll(text, "\\n", "\n");
-    replaceAll(text, "\\r", "\r");
+    // One pass from left to right, so that an escaped backslash followed by "r" or "n" (a path
+    // such as C:\new) stays a backslash and a letter.
+    std::string text;
+    text.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\\' && i + 1 < stored.size()) {
+            const char next = stored[i + 1];
+            if (next == '\\' || next == 'r' || next == 'n') {
+                text.push_back(next == 'r' ? '\r' : next == 'n' ? '\n' : '\\');
+                ++i;
+                continue;
+            }
+        }
+        text.push_back(stored[i]);
+    }
     return platform::toUtf16(text);
 }
 

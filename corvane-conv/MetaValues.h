@@ -21,8 +21,8 @@ double ReadReal(const XmlNode& node, std::string_view name);
 uint32_t ReadColor(const XmlNode& node, std::string_view name);
 // The text as stored.
 std::u16string ReadPlain(const XmlNode& node, std::string_view name);
-// The text with the writer's escapes undone: "\\" to "\", then "\n" to a line feed, then "\r" to
-// a carriage return, each over the whole text in turn.
+// The text with the writer's escapes undone in one pass from left to right: "\\" to "\", "\n" to
+// a line feed, "\r" to a carriage return; any other backslash stays as it is.
 std::u16string ReadEscaped(const XmlNode& node, std::string_view name);
 // Hexadecimal digit pairs as bytes, up to the first character that does not continue a pair.
 std::vector<uint8_t> ReadBinary(const XmlNode& node, std::string_view name);

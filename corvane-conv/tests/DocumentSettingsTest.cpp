@@ -1,6 +1,6 @@
 #include "ConvFixtures.h"
 #include "corvane-conv/PDFMetaConverter.h"
-#include "corvane-conv/PasswordBlock.h"
+#include "shared/metajob/PasswordBlock.h"
 #include "platform/com/HResult.h"
 #include "platform/text/Utf16.h"
 

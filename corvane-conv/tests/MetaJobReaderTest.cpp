@@ -1,7 +1,7 @@
 #include "corvane-conv/MetaJobReader.h"
 
 #include "corvane-conv/MetaValues.h"
-#include "corvane-conv/PasswordBlock.h"
+#include "shared/metajob/PasswordBlock.h"
 #include "platform/text/Utf16.h"
 #include "shared/xml/XmlNode.h"
 
@@ -55,8 +55,8 @@ TEST(MetaJobReader, ReadsEachValueForm) {
     ASSERT_EQ(comments.items.size(), 2u);
     const MetaNote& first = comments.items[0];
     EXPECT_EQ(first.author, u"a\\b");
-    // Doubled backslashes are reduced first, so a stored "\\n" also becomes a line feed.
-    EXPECT_EQ(first.title, u"one\ntwo\nthree\rfour\\\\five");
+    // One pass: a stored backslash pair followed by n is a backslash and the letter n.
+    EXPECT_EQ(first.title, u"one\ntwo\\nthree\rfour\\\\five");
     EXPECT_DOUBLE_EQ(first.date, 38000.5);
     EXPECT_EQ(first.location.pageNumber, 2);
     EXPECT_DOUBLE_EQ(first.location.left, 1.5);

@@ -4,21 +4,6 @@
 
 namespace corvane {
 
-namespace {
-
-// A deep copy of `node` and its subtree, attached to no document.
-std::unique_ptr<XmlNode> CopyTree(const XmlNode& node) {
-    auto copy = std::make_unique<XmlNode>(node.GetName());
-    for (const auto& [name, value] : node.GetAttributes())
-        copy->SetAttribute(name, value);
-    copy->SetText(node.GetText());
-    for (const auto& child : node.Children())
-        copy->AddChild(CopyTree(*child));
-    return copy;
-}
-
-} // namespace
-
 Preferences::Preferences(const ApplicationPaths& paths)
     : paths_(paths), filePath_(paths.DataFolder() + "preferences.dat") {
     document_.Load(filePath_);
@@ -83,7 +68,7 @@ std::string Preferences::GetFileNameSettings() const {
     XmlNode* settings = Root().FindChild(prefkeys::kFileNameSettings);
     if (!settings) return {};
     XmlDocument alone;
-    alone.SetRoot(CopyTree(*settings));
+    alone.SetRoot(CopyXmlTree(*settings));
     return alone.ToText();
 }
 

@@ -224,4 +224,14 @@ void XmlNode::RemoveAllChildren() {
     MarkModified();
 }
 
+std::unique_ptr<XmlNode> CopyXmlTree(const XmlNode& node) {
+    auto copy = std::make_unique<XmlNode>(node.GetName());
+    for (const auto& [name, value] : node.GetAttributes())
+        copy->SetAttribute(name, value);
+    copy->SetText(node.GetText());
+    for (const auto& child : node.Children())
+        copy->AddChild(CopyXmlTree(*child));
+    return copy;
+}
+
 } // namespace corvane

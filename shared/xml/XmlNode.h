@@ -76,6 +76,9 @@ private:
     Attributes attributes_;
 };
 
+// A deep copy of `node`: its name, attributes, text and every descendant, attached to no document.
+std::unique_ptr<XmlNode> CopyXmlTree(const XmlNode& node);
+
 // Normalises a path: backslashes become slashes, runs of slashes collapse, and leading and
 // trailing slashes go. Returns the components.
 std::vector<std::string_view> SplitXmlPath(std::string_view path);

@@ -1,7 +1,7 @@
 // The PDF builder end to end: pages printed to the virtual printer, a meta-job with every section,
 // the command-line front end, and the file checked with qpdf, pdftotext and read back.
 
-#include "corvane-conv/PasswordBlock.h"
+#include "shared/metajob/PasswordBlock.h"
 #include "corvane-conv/tests/ConvFixtures.h"
 #include "outside/vesk/VirtualPrinter.h"
 #include "platform/text/Utf16.h"
@@ -81,8 +81,8 @@ TEST(ConvEndToEnd, SpooledJobAndFullMetaJobThroughTheFrontEnd) {
         "Keywords=\"annual\" "
         "Creator=\"Word\" Producer=\"corvane\"/>"
         "<Security OpenPassword=\"" +
-        hex(conv::EncipherPassword(u"open sesame")) + "\" WritePassword=\"" +
-        hex(conv::EncipherPassword(u"owner")) +
+        hex(EncipherPassword(u"open sesame")) + "\" WritePassword=\"" +
+        hex(EncipherPassword(u"owner")) +
         "\"/>"
         "<PageSize Width=\"612.000\" Height=\"792.000\"/>"
         "<Links><Link ToURL=\"0\">" +

@@ -1,11 +1,11 @@
-#include "corvane-conv/PasswordBlock.h"
+#include "shared/metajob/PasswordBlock.h"
 
 #include "platform/crypto/Rc4.h"
 #include "platform/guid/Guid.h"
 
 #include <algorithm>
 
-namespace corvane::conv {
+namespace corvane {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::vector<uint8_t> EncipherPassword(const std::u16string& password) {
     return block;
 }
 
-} // namespace corvane::conv
+} // namespace corvane
