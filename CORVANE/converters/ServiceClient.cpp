@@ -79,25 +79,6 @@ uint32_t ServicePreferences::Colour(std::u16string_view method) {
     return com::CallMethod(manager_.get(), method).ToUI4();
 }
 
-uint32_t ServicePreferences::GetDefColor() {
-    return Colour(u"GetDefColor");
-}
-uint32_t ServicePreferences::GetRevInsertColor() {
-    return Colour(u"GetRevInsertColor");
-}
-uint32_t ServicePreferences::GetRevDeleteColor() {
-    return Colour(u"GetRevDeleteColor");
-}
-uint32_t ServicePreferences::GetRevReplaceColor() {
-    return Colour(u"GetRevReplaceColor");
-}
-uint32_t ServicePreferences::GetRevFormatColor() {
-    return Colour(u"GetRevFormatColor");
-}
-uint32_t ServicePreferences::GetFootnotesColor() {
-    return Colour(u"GetFootnotesColor");
-}
-
 std::u16string ServicePreferences::GetDataPath() {
     return com::CallMethod(manager_.get(), u"GetDataPath").ToString();
 }

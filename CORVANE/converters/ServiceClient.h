@@ -30,13 +30,9 @@ public:
     void AddProfile(const std::u16string& profile);
     std::u16string GetFNSettings();
     void SetFNSettings(const std::u16string& settings);
-    // Colours as 0x00BBGGRR.
-    uint32_t GetDefColor();
-    uint32_t GetRevInsertColor();
-    uint32_t GetRevDeleteColor();
-    uint32_t GetRevReplaceColor();
-    uint32_t GetRevFormatColor();
-    uint32_t GetFootnotesColor();
+    // A colour as 0x00BBGGRR, by its method: "GetDefColor", "GetRevInsertColor",
+    // "GetRevDeleteColor", "GetRevReplaceColor", "GetRevFormatColor", "GetFootnotesColor".
+    uint32_t Colour(std::u16string_view method);
     std::u16string GetDataPath();
     std::u16string GetModulePath();
     void SetPrinterDPI(uint32_t dpi);
@@ -45,8 +41,6 @@ public:
     com::IDispatch* Dispatch() const { return manager_.get(); }
 
 private:
-    uint32_t Colour(std::u16string_view method);
-
     com::ComPtr<com::IDispatch> manager_;
 };
 

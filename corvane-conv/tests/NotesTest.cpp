@@ -63,8 +63,9 @@ TEST(Notes, CommentsRevisionsAndFootnotes) {
     };
     const Expected expected[] = {
         {"/Comment", "Ann", "first\nline", "D:20040114120000", rgb(255, 0, 0)},
-        // The item's own colour does not count for comments; no date gives the epoch.
-        {"/Comment", "Bob", "a\nb", "D:18991230000000", rgb(255, 0, 0)},
+        // The item's own colour does not count for comments; no date gives the epoch. An
+        // escaped backslash before "n" stays a backslash and a letter.
+        {"/Comment", "Bob", "a\\nb", "D:18991230000000", rgb(255, 0, 0)},
         {"/Help", "Cy", "Inserted", "D:20070207113658", rgb(0x12, 0x34, 0x56)},
         {"/Help", nullptr, "no colour", "D:18991230000000", rgb(0, 0, 0)},
         // A footnote list without colour makes black notes, with no author and no date.

@@ -1,13 +1,17 @@
 #include "platform/com/Activation.h"
 
+#include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/RemoteClient.h"
+#include "platform/paths/Paths.h"
 #include "platform/registry/RegKey.h"
 #include "platform/text/Utf16.h"
 
 #include <map>
 #include <mutex>
+
+#include <dlfcn.h>
 
 namespace corvane::com {
 
@@ -34,6 +38,58 @@ HRESULT Fail(HRESULT hr, const std::string& text) {
 }
 
 thread_local int initCount = 0;
+
+// In-process server modules loaded for their classes, by path; each stays loaded until
+// CoFreeUnusedLibraries finds it unused.
+struct LoadedModules {
+    std::mutex lock;
+    std::map<std::string, void*> handles;
+};
+
+LoadedModules& Modules() {
+    static LoadedModules modules;
+    return modules;
+}
+
+// The module named by HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32, empty when there is none.
+std::string InprocServerPath(const CLSID& clsid) {
+    registry::RegKey key;
+    std::string path;
+    if (key.Open(registry::HKEY_CLASSES_ROOT, "CLSID\\" + clsid.toString() + "\\InprocServer32") !=
+            registry::ERROR_SUCCESS ||
+        key.QueryStringValue("", path) != registry::ERROR_SUCCESS)
+        return {};
+    return path;
+}
+
+// Loads the module at `path` (once) and asks its DllGetClassObject for the class object.
+HRESULT ClassObjectFromModule(const std::string& path, const CLSID& clsid,
+                              ComPtr<IClassFactory>& factory) {
+    void* handle = nullptr;
+    {
+        auto& m = Modules();
+        std::lock_guard guard(m.lock);
+        auto it = m.handles.find(path);
+        if (it == m.handles.end()) {
+            handle = dlopen(platform::nativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* why = dlerror();
+                return Fail(CO_E_DLLNOTFOUND, "the in-process server " + path +
+                                                  " could not be loaded: " + (why ? why : "unknown"));
+            }
+            it = m.handles.emplace(path, handle).first;
+        }
+        handle = it->second;
+    }
+    auto entry = reinterpret_cast<DllGetClassObjectFunction>(dlsym(handle, kDllGetClassObject));
+    if (!entry) return Fail(CO_E_ERRORINDLL, "the in-process server " + path + " has no " +
+                                                 kDllGetClassObject);
+    void* object = nullptr;
+    const HRESULT hr = entry(clsid, IClassFactory::kIid, &object);
+    factory = ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(object));
+    if (Succeeded(hr) && !factory) return Fail(E_NOINTERFACE, "the in-process server gave no class object");
+    return hr;
+}
 
 } // namespace
 
@@ -97,10 +153,31 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, 
             if (!object) return Fail(E_OUTOFMEMORY, "the class made no object");
             return object->QueryInterface(iid, out);
         }
+        // A class registered with an in-process server module: load it and ask its class object.
+        if (const std::string path = InprocServerPath(clsid); !path.empty()) {
+            ComPtr<IClassFactory> classObject;
+            const HRESULT hr = ClassObjectFromModule(path, clsid, classObject);
+            if (Failed(hr)) return hr;
+            return classObject->CreateInstance(nullptr, iid, out);
+        }
     }
     if (context & (CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER))
         return detail::CreateRemoteInstance(clsid, iid, out);
     return Fail(REGDB_E_CLASSNOTREG, "class " + clsid.toString() + " is not registered");
+}
+
+void CoFreeUnusedLibraries() {
+    auto& m = Modules();
+    std::lock_guard guard(m.lock);
+    for (auto it = m.handles.begin(); it != m.handles.end();) {
+        auto canUnload = reinterpret_cast<DllCanUnloadNowFunction>(dlsym(it->second, kDllCanUnloadNow));
+        if (canUnload && canUnload() == S_OK) {
+            dlclose(it->second);
+            it = m.handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 HRESULT OleRun(IUnknown* object) {

@@ -31,10 +31,13 @@ void RevokeInprocClass(const CLSID& clsid);
 HRESULT CLSIDFromProgID(std::u16string_view progId, CLSID* clsid);
 
 // Creates an object of `clsid` and queries it for `iid`. `*out` gets the reference (cast to the
-// interface's class). In-process classes win when the context allows them; with
-// CLSCTX_LOCAL_SERVER the class's local server is called, giving a proxy. Failures:
-// REGDB_E_CLASSNOTREG (nobody serves the class), CO_E_SERVER_EXEC_FAILURE (its server could not
-// be started), E_NOINTERFACE; the thread's error info then says what happened.
+// interface's class). In-process classes win when the context allows them: a class registered in
+// this process, else a module named by HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32, loaded
+// with dlopen and asked through its DllGetClassObject (ClassFactory.h). With CLSCTX_LOCAL_SERVER
+// the class's local server is called, giving a proxy. Failures: REGDB_E_CLASSNOTREG (nobody
+// serves the class), CO_E_DLLNOTFOUND / CO_E_ERRORINDLL (the module cannot be loaded or has no
+// entry), CO_E_SERVER_EXEC_FAILURE (its server could not be started), E_NOINTERFACE; the
+// thread's error info then says what happened.
 HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, const IID& iid,
                          void** out);
 
@@ -45,6 +48,9 @@ template <class I> HRESULT CoCreateInstance(const CLSID& clsid, uint32_t context
     *out = ComPtr<I>::Adopt(static_cast<I*>(p));
     return hr;
 }
+
+// Unloads the in-process server modules whose DllCanUnloadNow answers S_OK.
+void CoFreeUnusedLibraries();
 
 // Puts an object into its running state: in-process objects and proxies already are, so this
 // checks that there is an object (E_INVALIDARG otherwise) and succeeds.

@@ -15,14 +15,20 @@ std::string commonAppDataFolder() {
     return {};
 }
 
-std::string moduleFolderOf(const void* addressInModule) {
+std::string modulePathOf(const void* addressInModule) {
     Dl_info info{};
     if (!dladdr(addressInModule, &info) || !info.dli_fname || !*info.dli_fname) return {};
     std::error_code ec;
     auto file = std::filesystem::canonical(info.dli_fname, ec);
     if (ec) file = std::filesystem::absolute(info.dli_fname, ec);
     if (ec) return {};
-    auto folder = file.parent_path().string();
+    return file.string();
+}
+
+std::string moduleFolderOf(const void* addressInModule) {
+    const std::string path = modulePathOf(addressInModule);
+    if (path.empty()) return {};
+    auto folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty() || folder.back() != '/') folder.push_back('/');
     return folder;
 }

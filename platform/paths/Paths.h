@@ -24,6 +24,10 @@ std::string commonAppDataFolder();
 // separator ("/"). Empty when it cannot be determined.
 std::string moduleFolderOf(const void* addressInModule);
 
+// The file of the executable or shared library that holds `addressInModule` (absolute). Empty
+// when it cannot be determined.
+std::string modulePathOf(const void* addressInModule);
+
 // The system's path text as a path of this platform: every backslash becomes a forward slash.
 // (A backslash is therefore never part of a file name here.)
 std::string nativePath(std::string_view systemPath);

@@ -1,0 +1,69 @@
+#pragma once
+// What the converters' unit tests stand on: the repository's interface texts, a profile list,
+// dialogs that answer from a script, and the conversion service's two classes served in this
+// process, recording what they were handed.
+
+#include "CORVANE/converters/UserDialogs.h"
+#include "platform/com/Variant.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::converters::testing {
+
+// The texts of data/interface.xml for Texts().
+void UseRepositoryTexts();
+
+// Loads the process's profile session from a document with one profile (ID 0) whose Word
+// element carries `wordAttributes` and whose PDF Info carries `info` (attributes text).
+void UseProfile(const std::string& wordAttributes, const std::string& info = {});
+
+// Answers from queues; records every question.
+class ScriptedDialogs : public UserDialogs {
+public:
+    std::deque<std::optional<std::u16string>> texts; // none: Cancel
+    std::optional<std::pair<std::u16string, std::u16string>> pdfPasswords;
+    std::optional<std::u16string> pageRange;
+    std::vector<std::string> asked;    // "text:<entry>", "pdf:<open><permissions>", "range"
+    std::vector<std::string> messages; // message paths shown
+
+    bool AskText(std::string_view entryPath, bool passwordMode, std::u16string& text) override;
+    bool AskPdfPasswords(bool askOpen, bool askPermissions, std::u16string& openPassword,
+                         std::u16string& permissionsPassword) override;
+    bool AskPageRange(std::u16string& rangeText,
+                      const std::function<bool(std::u16string_view)>& acceptable) override;
+    com::ComPtr<com::IDispatch> ChooseSheet(com::IDispatch*) override { return {}; }
+    void ShowMessage(std::string_view messagePath, MessageIcon) override {
+        messages.emplace_back(messagePath);
+    }
+};
+
+// Installs ScriptedDialogs for the life of the object.
+struct DialogScript {
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    ScopedUserDialogs scope{dialogs};
+    ScriptedDialogs* operator->() { return dialogs.get(); }
+};
+
+// The service's CorvaneDocManager and PreferencesManager served in this process while the object
+// lives.
+class FakeService {
+public:
+    FakeService();
+    ~FakeService();
+
+    struct State {
+        std::vector<std::pair<std::u16string, std::u16string>> metaJobs; // (GUID, text)
+        std::u16string printerName = u"corvane PDF";
+        std::vector<uint32_t> dpis;
+        std::u16string fileNameSettings;
+        std::u16string profiles;
+        bool refuseMetaJobs = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
+
+} // namespace corvane::converters::testing

@@ -1,0 +1,94 @@
+#include "outside/launcher/SessionBus.h"
+
+#include <sdbus-c++/sdbus-c++.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace corvane::launcher {
+
+namespace {
+
+std::string TemporaryFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string base = runtime && *runtime && std::filesystem::is_directory(runtime) ? runtime : "/tmp";
+    std::string pattern = base + "/corvane-bus-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder for a private session bus: " +
+                                 std::string(std::strerror(errno)));
+    return pattern;
+}
+
+} // namespace
+
+bool SessionBusReachable() {
+    try {
+        auto connection = sdbus::createSessionBusConnection();
+        return true;
+    } catch (const sdbus::Error&) {
+        return false;
+    }
+}
+
+PrivateSessionBus::PrivateSessionBus() : folder_(TemporaryFolder()) {
+    const std::string socket = folder_ + "/bus";
+    address_ = "unix:path=" + socket;
+    const std::string addressArgument = "--address=" + address_;
+    std::vector<const char*> argv = {"dbus-daemon", "--session", "--nofork", addressArgument.c_str(),
+                                     nullptr};
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("cannot start a private session bus: fork failed");
+    if (pid_ == 0) {
+        // The bus keeps no terminal: its output would mix with the launcher's.
+        if (FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
+        ::execvp(argv[0], const_cast<char* const*>(argv.data()));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 200; ++i) {
+        if (std::filesystem::exists(socket)) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+            return;
+        }
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = 0;
+            std::filesystem::remove_all(folder_);
+            throw std::runtime_error("no session bus is reachable and dbus-daemon could not be "
+                                     "started (is the dbus-daemon package installed?)");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    Stop();
+    throw std::runtime_error("no session bus is reachable and a private one did not start in time");
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    Stop();
+}
+
+void PrivateSessionBus::Stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    folder_.clear();
+}
+
+std::unique_ptr<PrivateSessionBus> EnsureSessionBus() {
+    if (SessionBusReachable()) return nullptr;
+    return std::make_unique<PrivateSessionBus>();
+}
+
+} // namespace corvane::launcher
