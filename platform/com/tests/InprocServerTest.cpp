@@ -1,6 +1,7 @@
 // Classes served by a module named in the registry (InprocServer32), and the registry entries a
 // server writes for its classes.
 
+#include "ModuleClass.h"
 #include "TestClass.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
@@ -16,7 +17,7 @@ using namespace corvane::com;
 
 namespace {
 
-constexpr CLSID kModuleClass = GuidOf("{7E8F9A0B-1C2D-4E3F-8A9B-0C1D2E3F4A5B}");
+using test::kModuleClass;
 constexpr IID kAppId = GuidOf("{8F9A0B1C-2D3E-4F40-9B0C-1D2E3F4A5B6C}");
 constexpr IID kTypeLib = GuidOf("{9A0B1C2D-3E4F-4051-8C1D-2E3F4A5B6C7D}");
 
@@ -49,7 +50,7 @@ TEST_F(InprocModule, IsLoadedFromTheRegistryAndServesItsClass) {
     ASSERT_EQ(CLSIDFromProgID(u"Test.Module", &clsid), S_OK);
     ASSERT_EQ(clsid, kModuleClass);
 
-    ComPtr<test::ITestObject> object;
+    ComPtr<test::IModuleObject> object;
     ASSERT_EQ(CoCreateInstance(clsid, CLSCTX_INPROC_SERVER, &object), S_OK);
     std::u16string echoed;
     EXPECT_EQ(object->Echo(u"hello", &echoed), S_OK);
