@@ -1,0 +1,66 @@
+#include "CORVANE/ui/tests/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace corvane::ui::test {
+
+const UiResources& PlainTexts() {
+    // The texts are read from the plain file beside a missing archive.
+    static const UiResources* ui = new UiResources(
+        std::make_unique<InterfaceTexts>(std::string(CORVANE_INTERFACE_XML) + ".missing-archive"),
+        nullptr);
+    return *ui;
+}
+
+void WhenModal(std::function<void(QWidget*)> action, int timeoutMs) {
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        *elapsed += 10;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != before && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog opened";
+        }
+    });
+    timer->start(10);
+}
+
+std::string VisibleTexts(QWidget* widget) {
+    std::string all;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(child))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            text = button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(child))
+            text = box->title();
+        if (!text.isEmpty()) all += text.toStdString() + "\n";
+    }
+    return all;
+}
+
+void ClickMessageButton(QWidget* box, int standardButton) {
+    auto* message = qobject_cast<QMessageBox*>(box);
+    ASSERT_NE(message, nullptr) << "not a message box";
+    QAbstractButton* button =
+        message->button(static_cast<QMessageBox::StandardButton>(standardButton));
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+} // namespace corvane::ui::test
