@@ -3,6 +3,7 @@
 
 #include "shared/xml/XmlDocument.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -438,13 +439,36 @@ TEST(InterfaceTexts, NoElementIsHiddenByASiblingOfTheSameName) {
     });
 }
 
+// Whether an element's Caption is a control's text, where "&" marks the mnemonic: a child of a
+// dialog entry (not the dialog's title, not a list item) or one of the wizard's buttons.
+bool IsControlCaption(const std::string& path) {
+    const std::string dialogs = "\\mainsettings\\application\\dialogs\\";
+    std::string lower = Lower(path);
+    for (const char* button : {"prev", "next", "convert", "captioncancel"})
+        if (lower == "\\mainsettings\\application\\" + std::string(button)) return true;
+    if (lower.rfind(dialogs, 0) != 0) return false;
+    std::string rest = lower.substr(dialogs.size());
+    return std::count(rest.begin(), rest.end(), '\\') == 1; // dialog\control
+}
+
 TEST(InterfaceTexts, TextsAreFinishedAndSafeToShow) {
-    // No placeholder left ("~"), no line feed (line breaks are written %NL%), no ampersand
-    // (dialogs would turn it into a mnemonic).
+    // No placeholder left ("~"), no line feed (line breaks are written %NL%); "&" only as the
+    // mnemonic of a control's text, once, before a letter ("&&" stands for an ampersand).
     ForEachNode(*Texts().GetRoot(), "", [](const XmlNode& node, const std::string& path) {
         for (const auto& [name, value] : node.GetAttributes()) {
             EXPECT_FALSE(!value.empty() && value.front() == '~') << path << "@" << name;
-            EXPECT_EQ(value.find_first_of("\r\n&"), std::string::npos) << path << "@" << name;
+            EXPECT_EQ(value.find_first_of("\r\n"), std::string::npos) << path << "@" << name;
+            std::string single = value;
+            for (size_t at; (at = single.find("&&")) != std::string::npos;)
+                single.erase(at, 2);
+            size_t mnemonic = single.find('&');
+            if (mnemonic != std::string::npos) {
+                EXPECT_TRUE(IsControlCaption(path) && name == "Caption") << path << "@" << name;
+                EXPECT_EQ(single.find('&', mnemonic + 1), std::string::npos) << path << "@" << name;
+                EXPECT_TRUE(mnemonic + 1 < single.size() &&
+                            std::isalnum(static_cast<unsigned char>(single[mnemonic + 1])))
+                    << path << "@" << name;
+            }
             if (!value.empty()) {
                 EXPECT_NE(value.front(), ' ') << path << "@" << name;
                 EXPECT_NE(value.back(), ' ') << path << "@" << name;
