@@ -142,6 +142,16 @@ IUnknown* Variant::unknown() const {
 
 Variant Variant::ChangeType(VARTYPE to) const {
     if (to == vt_) return *this;
+    // An object converts through its value (the member with DISPID_VALUE), as automation does.
+    if (vt_ == VT_DISPATCH && to != VT_UNKNOWN) {
+        IDispatch* object = dispatch();
+        std::vector<Variant> none;
+        Variant value;
+        if (!object || Failed(object->Invoke(DISPID_VALUE, DISPATCH_PROPERTYGET, none, &value)) ||
+            value.vt() == VT_DISPATCH)
+            Mismatch(vt_, to);
+        return value.ChangeType(to);
+    }
     if (vt_ == VT_NULL || vt_ == VT_ERROR || to == VT_ERROR || to == VT_NULL) Mismatch(vt_, to);
     switch (to) {
     case VT_EMPTY:

@@ -72,3 +72,30 @@ TEST(Variant, TypedReadsDoNotConvert) {
     EXPECT_FALSE(Variant(int32_t(1)) == Variant(uint32_t(1)));
     EXPECT_FALSE(Variant::Date(1.0) == Variant(1.0));
 }
+
+#include "platform/com/Dispatch.h"
+
+namespace {
+
+// An object whose value (DISPID_VALUE) is a name, as Word's Style object is.
+class Named : public DispatchObject<Named, IDispatch> {
+public:
+    static std::span<const DispatchMember<Named>> Members() {
+        static const DispatchMember<Named> members[] = {
+            {DISPID_VALUE, u"NameLocal", DISPATCH_PROPERTYGET, 0,
+             [](Named&, DispatchArgs&, Variant& r) {
+                 r = u"Heading 1";
+                 return S_OK;
+             }},
+        };
+        return members;
+    }
+};
+
+} // namespace
+
+TEST(Variant, ObjectsConvertThroughTheirValue) {
+    Variant object(ComPtr<IDispatch>(new Named));
+    EXPECT_EQ(object.ToString(), u"Heading 1");
+    EXPECT_THROW(object.ToI4(), ComError); // the value is no number
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/office/package/DocumentProperties.h"
 #include "outside/office/word/model/Formats.h"
 #include "outside/office/word/model/Numbering.h"
 #include "outside/office/word/model/Story.h"
@@ -102,15 +103,6 @@ struct Settings {
     double defaultTabStop = 36;
 };
 
-// Core and extended properties of the package.
-struct DocumentInfo {
-    std::u16string title, subject, author, keywords, comments, lastAuthor, revision, category,
-        manager, company, template_, application, contentStatus, hyperlinkBase;
-    double created = NAN, modified = NAN, printed = NAN; // OLE dates, local time
-    long long totalTime = -1, words = -1, characters = -1, charactersWithSpaces = -1, lines = -1,
-              paragraphs = -1;
-};
-
 class WordDocument {
 public:
     WordDocument() { stories.emplace_back(StoryType::Main); }
@@ -128,7 +120,7 @@ public:
     std::vector<Image> images;
     std::vector<Shape> shapes;
     Settings settings;
-    DocumentInfo info;
+    DocumentProperties properties; // the package's core and application properties
 
     Story& main() { return stories[0]; }
     const Story& main() const { return stories[0]; }
