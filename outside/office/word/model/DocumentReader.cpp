@@ -12,17 +12,9 @@ namespace {
 
 using platform::toUtf16;
 
-std::optional<xml::Element> readPart(const PackageAccess& package, const std::string& part) {
-    auto bytes = package.read(part);
-    if (!bytes) return std::nullopt;
-    return xml::parse(*bytes, part);
-}
-
-const PartRelationship* findRelationship(const std::vector<PartRelationship>& rels,
-                                         std::string_view kind) {
-    for (const PartRelationship& r : rels)
-        if (!r.external && isRelationship(r.type, kind)) return &r;
-    return nullptr;
+std::optional<xml::Element> readPart(const Package& package, const std::string& part) {
+    if (!package.hasPart(part)) return std::nullopt;
+    return package.partXml(part);
 }
 
 ThemeFonts readTheme(const xml::Element* theme) {
@@ -75,19 +67,21 @@ void readSettings(const xml::Element* settings, Settings& s) {
 
 class Reader {
 public:
-    Reader(const PackageAccess& package, WordDocument& doc)
-        : package_(package), doc_(doc), mainPart_(package.mainPart()),
-          mainRels_(package.relationships(mainPart_)) {}
+    Reader(const Package& package, WordDocument& doc)
+        : package_(package), doc_(doc), mainPart_(package.mainPart()) {}
 
     void run() {
         auto document = readPart(package_, mainPart_);
-        if (!document) throw std::runtime_error("the package has no main document part");
+        if (!document)
+            throw PackageError(PackageError::Kind::Damaged, "the package has no main document part");
         if (document->name != "w:document" && document->name != "w:glossaryDocument")
-            throw std::runtime_error("the main part is not a WordprocessingML document");
+            throw PackageError(PackageError::Kind::Damaged,
+                               "the main part " + mainPart_ + " is not a WordprocessingML document");
+        doc_.properties = package_.properties();
 
         auto related = [&](std::string_view kind) -> std::optional<xml::Element> {
-            const PartRelationship* r = findRelationship(mainRels_, kind);
-            return r ? readPart(package_, r->target) : std::nullopt;
+            auto part = package_.relatedPart(mainPart_, kind);
+            return part ? readPart(package_, *part) : std::nullopt;
         };
         auto theme = related("theme");
         auto styles = related("styles");
@@ -122,11 +116,11 @@ public:
 
 private:
     void readComments() {
-        const PartRelationship* r = findRelationship(mainRels_, "comments");
-        if (!r) return;
-        auto part = readPart(package_, r->target);
+        auto name = package_.relatedPart(mainPart_, "comments");
+        if (!name) return;
+        auto part = readPart(package_, *name);
         if (!part) return;
-        PartContext context(package_, r->target, doc_);
+        PartContext context(package_, *name, doc_);
         for (const xml::Element& c : part->children) {
             if (c.name != "w:comment") continue;
             Comment comment;
@@ -146,11 +140,11 @@ private:
 
     void readNotes(std::string_view kind, std::string_view element, StoryType type,
                    std::map<std::string, uint32_t>& index) {
-        const PartRelationship* r = findRelationship(mainRels_, kind);
-        if (!r) return;
-        auto part = readPart(package_, r->target);
+        auto name = package_.relatedPart(mainPart_, kind);
+        if (!name) return;
+        auto part = readPart(package_, *name);
         if (!part) return;
-        PartContext context(package_, r->target, doc_);
+        PartContext context(package_, *name, doc_);
         for (const xml::Element& n : part->children) {
             if (n.name != element) continue;
             std::string_view noteType = n.attr("w:type", "normal");
@@ -165,9 +159,8 @@ private:
     }
 
     int headerStory(std::string_view relationshipId, StoryType type) {
-        auto it = std::find_if(mainRels_.begin(), mainRels_.end(),
-                               [&](const PartRelationship& r) { return r.id == relationshipId; });
-        if (it == mainRels_.end() || it->external) return -1;
+        const Relationship* it = package_.relationship(mainPart_, relationshipId);
+        if (!it || it->external) return -1;
         if (auto known = shared_.headerStories.find(it->target); known != shared_.headerStories.end())
             return static_cast<int>(known->second);
         auto part = readPart(package_, it->target);
@@ -241,16 +234,15 @@ private:
         doc_.sections.push_back(s);
     }
 
-    const PackageAccess& package_;
+    const Package& package_;
     WordDocument& doc_;
     std::string mainPart_;
-    std::vector<PartRelationship> mainRels_;
     ReaderShared shared_;
 };
 
 } // namespace
 
-void readDocument(const PackageAccess& package, WordDocument& doc) {
+void readDocument(const Package& package, WordDocument& doc) {
     Reader(package, doc).run();
 }
 

@@ -109,7 +109,7 @@ void StoryReader::readDrawing(const xml::Element& drawing, uint32_t format) {
                     h.range = {at, pos()};
                     h.type = 2;
                     if (const std::string* id = click->attribute("r:id"))
-                        if (const PartRelationship* rel = context_.relationship(*id)) {
+                        if (const Relationship* rel = context_.relationship(*id)) {
                             std::u16string target = toUtf16(rel->target);
                             if (!target.empty() && target[0] == u'#')
                                 h.subAddress = target.substr(1);

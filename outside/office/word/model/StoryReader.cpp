@@ -47,27 +47,16 @@ double readMarkupDate(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // PartContext
 
-PartContext::PartContext(const PackageAccess& package, std::string part, WordDocument& doc)
-    : package(package), part(std::move(part)), doc(doc), rels_(package.relationships(this->part)) {
-}
-
-const PartRelationship* PartContext::relationship(std::string_view id) const {
-    for (const PartRelationship& r : rels_)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-
 int32_t PartContext::image(std::string_view relationshipId) {
-    const PartRelationship* rel = relationship(relationshipId);
+    const Relationship* rel = relationship(relationshipId);
     if (!rel || rel->external) return -1;
     for (size_t i = 0; i < doc.images.size(); ++i)
         if (doc.images[i].part == rel->target) return static_cast<int32_t>(i);
-    auto bytes = package.read(rel->target);
-    if (!bytes) return -1;
+    if (!package.hasPart(rel->target)) return -1;
     Image img;
     img.part = rel->target;
     img.contentType = package.contentType(rel->target);
-    img.bytes.assign(bytes->begin(), bytes->end());
+    img.bytes = package.partBytes(rel->target);
     doc.images.push_back(std::move(img));
     return static_cast<int32_t>(doc.images.size() - 1);
 }
@@ -211,7 +200,7 @@ void StoryReader::readInline(const xml::Element& container, const CharFormat& ru
             Hyperlink h;
             h.range = {start, pos()};
             if (const std::string* id = e.attribute("r:id"))
-                if (const PartRelationship* rel = context_.relationship(*id))
+                if (const Relationship* rel = context_.relationship(*id))
                     h.address = toUtf16(rel->target);
             h.subAddress = toUtf16(e.attr("w:anchor"));
             h.screenTip = toUtf16(e.attr("w:tooltip"));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/office/word/model/PackageAccess.h"
+#include "outside/office/package/Package.h"
 #include "outside/office/word/model/WordDocument.h"
 
 namespace corvane::office::word {
@@ -15,17 +15,17 @@ namespace corvane::office::word {
 // One part being read: its relationships, and the pictures it brings into the document.
 class PartContext {
 public:
-    PartContext(const PackageAccess& package, std::string part, WordDocument& doc);
-    const PartRelationship* relationship(std::string_view id) const;
+    PartContext(const Package& package, std::string part, WordDocument& doc)
+        : package(package), part(std::move(part)), doc(doc) {}
+    const Relationship* relationship(std::string_view id) const {
+        return package.relationship(part, id);
+    }
     // The document's image index for a picture relationship; -1 when the part is missing.
     int32_t image(std::string_view relationshipId);
 
-    const PackageAccess& package;
+    const Package& package;
     const std::string part;
     WordDocument& doc;
-
-private:
-    std::vector<PartRelationship> rels_;
 };
 
 // What the stories of one document share while they are read.

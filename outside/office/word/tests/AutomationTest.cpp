@@ -18,9 +18,8 @@ using platform::toUtf8;
 namespace {
 
 WordDocument read(const DocxFixture& fixture) {
-    MemoryPackage package(fixture.parts());
     WordDocument doc;
-    readDocument(package, doc);
+    readDocument(fixture.package(), doc);
     return doc;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/office/word/model/DocumentReader.h"
+#include "outside/office/testing/PackageBuilder.h"
 #include "outside/office/word/tests/DocxFixture.h"
 #include "platform/text/Utf16.h"
 
@@ -12,9 +13,8 @@ using corvane::platform::toUtf8;
 namespace {
 
 WordDocument read(const DocxFixture& fixture) {
-    MemoryPackage package(fixture.parts());
     WordDocument doc;
-    readDocument(package, doc);
+    readDocument(fixture.package(), doc);
     return doc;
 }
 
@@ -257,16 +257,16 @@ TEST(DocumentReader, SectionsHeadersListsAndSettings) {
 }
 
 TEST(DocumentReader, RefusesWhatIsNotAWordDocument) {
-    DocxFixture f;
-    auto parts = f.parts();
-    parts["word/document.xml"] = "</w:document>";
-    MemoryPackage broken(parts);
+    using corvane::office::Package;
+    using corvane::office::PackageError;
+    namespace testing = corvane::office::testing;
+    testing::PackageBuilder broken = testing::PackageBuilder::word("<w:body/>");
+    broken.addPart("/word/document.xml",
+                   "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+                   "</w:document>");
     WordDocument doc;
-    EXPECT_THROW(readDocument(broken, doc), corvane::office::xml::XmlError);
-
-    parts["word/document.xml"] =
-        "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>";
-    MemoryPackage notWord(parts);
+    EXPECT_THROW(readDocument(Package::fromBytes(broken.bytes()), doc), PackageError);
     WordDocument doc2;
-    EXPECT_THROW(readDocument(notWord, doc2), std::runtime_error);
+    EXPECT_THROW(readDocument(Package::fromBytes(testing::PackageBuilder::workbook({""}).bytes()), doc2),
+                 PackageError);
 }
