@@ -34,11 +34,22 @@ bool namesDocument(const OpenDocument& d, const std::u16string& name) {
 WordApplication::WordApplication(DocumentLoader loader, DocumentPrinter printer,
                                  std::function<bool(const std::u16string&)> printerExists)
     : session_(std::make_shared<WordSession>()), loader_(std::move(loader)),
-      printer_(std::move(printer)), printerExists_(std::move(printerExists)) {}
+      printerExists_(std::move(printerExists)) {
+    session_->printer = std::move(printer);
+    session_->application = this;
+}
+
+WordApplication::~WordApplication() {
+    session_->application = nullptr;
+    // Documents outlive the application only as objects that answer with an error.
+    for (const auto& d : session_->documents)
+        d->document()->closed = true;
+    session_->documents.clear();
+    session_->active = nullptr;
+}
 
 com::ComPtr<WordDocumentObject> WordApplication::AddDocument(DocumentRef document) {
-    com::ComPtr<WordDocumentObject> object(
-        new WordDocumentObject(std::move(document), session_, com::ComPtr<WordApplication>(this)));
+    com::ComPtr<WordDocumentObject> object(new WordDocumentObject(std::move(document), session_));
     object->document()->content.userName = session_->userName;
     session_->documents.push_back(object);
     session_->active = object;

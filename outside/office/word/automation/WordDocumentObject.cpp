@@ -58,9 +58,8 @@ std::vector<PropertyValue> propertiesOf(OpenDocument& d) {
 
 } // namespace
 
-WordDocumentObject::WordDocumentObject(DocumentRef document, std::weak_ptr<WordSession> session,
-                                       com::ComPtr<WordApplication> app)
-    : document_(std::move(document)), session_(std::move(session)), app_(std::move(app)) {}
+WordDocumentObject::WordDocumentObject(DocumentRef document, std::weak_ptr<WordSession> session)
+    : document_(std::move(document)), session_(std::move(session)) {}
 
 void WordDocumentObject::Close() {
     if (document_->closed) return;
@@ -210,8 +209,8 @@ std::span<const DispatchMember<WordDocumentObject>> WordDocumentObject::Members(
              if (!session) RaiseWordError(kErrCommandFailed, "the application has ended");
              PrintRequest request = readPrintOut(d, a, session->options);
              if (request.pages.empty()) return S_OK;
-             if (!self.app_->printer()) RaiseWordError(kErrPrinter, "this host has no printer");
-             self.app_->printer()(d, request, session->activePrinter);
+             if (!session->printer) RaiseWordError(kErrPrinter, "this host has no printer");
+             session->printer(d, request, session->activePrinter);
              return S_OK;
          },
          std::vector<std::u16string_view>(kPrintOutParameters.begin(), kPrintOutParameters.end()),
@@ -273,7 +272,10 @@ std::span<const DispatchMember<WordDocumentObject>> WordDocumentObject::Members(
          }},
         {31, u"Application", kGet, 0,
          [](Self& self, DispatchArgs&, Variant& r) {
-             r = DispatchOf(self.app_.get());
+             auto session = self.session_.lock();
+             if (!session || !session->application)
+                 RaiseWordError(kErrCommandFailed, "the application has ended");
+             r = DispatchOf(session->application);
              return S_OK;
          }},
     };

@@ -20,10 +20,6 @@ using DocumentRef = std::shared_ptr<OpenDocument>;
 using DocumentLoader =
     std::function<std::shared_ptr<OpenDocument>(const std::filesystem::path& file,
                                                 const std::u16string& password)>;
-// How the host prints: the pages chosen by PrintOut, drawn, to the printer named.
-struct PrintRequest;
-using DocumentPrinter = std::function<void(OpenDocument& doc, const PrintRequest& request,
-                                           const std::u16string& printer)>;
 
 // Opens the declaration of an automation class with its member table; the class body follows.
 #define CORVANE_WORD_OBJECT(Name)                                                                  \
@@ -35,6 +31,7 @@ class WordApplication : public com::DispatchObject<WordApplication, com::IDispat
 public:
     WordApplication(DocumentLoader loader, DocumentPrinter printer,
                     std::function<bool(const std::u16string&)> printerExists);
+    ~WordApplication() override;
     static std::span<const com::DispatchMember<WordApplication>> Members();
 
     const std::shared_ptr<WordSession>& session() const { return session_; }
@@ -42,12 +39,10 @@ public:
     com::ComPtr<WordDocumentObject> AddDocument(DocumentRef document);
     com::ComPtr<WordDocumentObject> OpenFile(const std::filesystem::path& file,
                                              const std::u16string& password, bool readOnly);
-    const DocumentPrinter& printer() const { return printer_; }
 
 private:
     std::shared_ptr<WordSession> session_;
     DocumentLoader loader_;
-    DocumentPrinter printer_;
     std::function<bool(const std::u16string&)> printerExists_;
 };
 
@@ -90,8 +85,7 @@ private:
 
 class WordDocumentObject : public com::DispatchObject<WordDocumentObject, com::IDispatch> {
 public:
-    WordDocumentObject(DocumentRef document, std::weak_ptr<WordSession> session,
-                       com::ComPtr<WordApplication> app);
+    WordDocumentObject(DocumentRef document, std::weak_ptr<WordSession> session);
     static std::span<const com::DispatchMember<WordDocumentObject>> Members();
     const DocumentRef& document() const { return document_; }
     // Closes the document: it leaves the application's list; its objects answer with an error.
@@ -100,7 +94,6 @@ public:
 private:
     DocumentRef document_;
     std::weak_ptr<WordSession> session_;
-    com::ComPtr<WordApplication> app_;
 };
 
 CORVANE_WORD_OBJECT(RangeObject)

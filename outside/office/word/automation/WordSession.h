@@ -3,6 +3,7 @@
 // views, and the application's settings. The COM objects are thin views over this state.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,14 @@
 
 namespace corvane::office::word {
 
+class WordApplication;
 class WordDocumentObject;
+struct PrintRequest;
+class OpenDocument;
+
+// How the host prints: the pages chosen by PrintOut, drawn, to the printer named.
+using DocumentPrinter = std::function<void(OpenDocument& doc, const PrintRequest& request,
+                                           const std::u16string& printer)>;
 
 // A place in the document: a story and a span in it.
 struct TextSpan {
@@ -72,6 +80,9 @@ public:
     bool screenUpdating = true;
     bool visible = false;
     std::u16string userName = u"corvane";
+    DocumentPrinter printer;
+    // The Application while it lives (it owns the session; documents must not own it back).
+    WordApplication* application = nullptr;
 
     // The active document; Word's "no document is open" error when there is none.
     OpenDocument& activeDocument();
