@@ -7,6 +7,7 @@
 #include "outside/launcher/SessionBus.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
+#include "platform/com/ComError.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"

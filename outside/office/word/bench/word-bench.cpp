@@ -76,8 +76,8 @@ std::string run(const std::string& text) {
 }
 
 // About nine paragraphs of body text fill a letter page.
-word::test::DocxFixture generate(int pages, int links, int comments) {
-    word::test::DocxFixture f;
+office::word::test::DocxFixture generate(int pages, int links, int comments) {
+    office::word::test::DocxFixture f;
     f.styles(R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/>
                 <w:sz w:val="22"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after="160"
                 w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault></w:docDefaults>
