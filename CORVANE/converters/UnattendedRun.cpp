@@ -22,10 +22,15 @@ constexpr std::string_view kProgressPrint =
     "MainSettings\\Application\\Dialogs\\ConversionDialogs\\ProgressNamePrint\\Caption";
 
 // A message text on one line: the line breaks of the interface texts become spaces.
-std::u16string OneLine(std::u16string text) {
-    for (size_t at; (at = text.find(u"%NL%")) != std::u16string::npos;)
-        text.replace(at, 4, u" ");
-    return text;
+std::u16string OneLine(std::u16string_view text) {
+    std::u16string line;
+    size_t at = 0;
+    for (size_t hit; (hit = text.find(u"%NL%", at)) != std::u16string_view::npos; at = hit + 4) {
+        line.append(text.substr(at, hit - at));
+        line.push_back(u' ');
+    }
+    line.append(text.substr(at));
+    return line;
 }
 
 std::string Quoted(const std::u16string& text) {
