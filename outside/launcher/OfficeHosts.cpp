@@ -11,6 +11,9 @@ int HostKindOfFile(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, error)) throw UnreadableInput("no such file");
     if (std::filesystem::is_directory(file, error)) throw UnreadableInput("is a folder, not a document");
     try {
+        // The content decides; an extension alone does not make a file a document.
+        if (office::describeFile(file).container == office::FileDescription::Container::Unknown)
+            throw UnreadableInput("not a Word, Excel or PowerPoint document");
         return static_cast<int>(office::hostKindOf(file));
     } catch (const office::PackageError& e) {
         throw UnreadableInput(e.what());

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,8 +50,15 @@ PrivateSessionBus::PrivateSessionBus() : folder_(TemporaryFolder()) {
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("cannot start a private session bus: fork failed");
     if (pid_ == 0) {
-        // The bus keeps no terminal: its output would mix with the launcher's.
-        if (FILE* null = std::freopen("/dev/null", "w", stdout)) (void)null;
+        // The bus ends with the launcher, even when the launcher is killed. Its output and that
+        // of the service it starts stay off the terminal, where the launcher reports each failure
+        // in one line; the service reports to the journal as well.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
         ::execvp(argv[0], const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }

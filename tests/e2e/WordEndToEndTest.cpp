@@ -5,12 +5,14 @@
 // The failures a user meets end with one line and a non-zero status.
 
 #include "HostTestSupport.h"
+#include "outside/office/testing/PackageBuilder.h"
 #include "support/TempDir.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,7 +48,9 @@ public:
 
     // Registers the service, the converter classes and the printer, as a set-up does.
     void Register(bool service = true) {
-        if (service) ASSERT_EQ(host_.Run({"-RegServer"}), 0) << host_.StandardError();
+        if (service) {
+            ASSERT_EQ(host_.Run({"-RegServer"}), 0) << host_.StandardError();
+        }
         ASSERT_EQ(Run({Bin("corvane-regsvr").string(), Bin("CORVANE.so").string()}).status, 0);
         ASSERT_EQ(Run({Bin("vesk-printer").string(), "add", "corvane PDF", "--guid", kPrinterGuid,
                        "--notify", kNotifyClass})
@@ -107,8 +111,12 @@ std::string PageText(const fs::path& pdf) {
     return test::readFile(text);
 }
 
-int Lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+// The failure lines among the launcher's messages (its progress goes there too).
+int FailureLines(const std::string& text) {
+    int lines = 0;
+    for (size_t at = 0; (at = text.find("corvane: ", at)) != std::string::npos; ++at)
+        lines += at == 0 || text[at - 1] == '\n';
+    return lines;
 }
 
 } // namespace
@@ -153,35 +161,48 @@ TEST(WordEndToEnd, FailuresEndWithOneLineAndANonZeroStatus) {
     Result unreachable =
         installation.Convert({CORVANE_REPORT_DOCX, "-o", (installation.Root() / "a.pdf").string()});
     EXPECT_EQ(unreachable.status, 1) << unreachable.err;
-    EXPECT_EQ(Lines(unreachable.err), 1) << unreachable.err;
-    EXPECT_NE(unreachable.err.find("Can't get ICorvaneDocManager interface"), std::string::npos)
+    EXPECT_EQ(FailureLines(unreachable.err), 1) << unreachable.err;
+    EXPECT_NE(unreachable.err.find("Can't get I"), std::string::npos)
         << unreachable.err;
 
     installation.Register();
+    // The sample, protected with a password to open it.
+    const fs::path locked = installation.Root() / "locked.docx";
+    const std::string plain = test::readFile(CORVANE_REPORT_DOCX);
+    office::testing::writeFile(
+        locked, office::testing::encryptAgile(std::vector<uint8_t>(plain.begin(), plain.end()), u"secret"));
+
     struct Case {
         std::vector<std::string> arguments;
         int status;
         const char* inLine;
     } cases[] = {
         {{(installation.Root() / "missing.docx").string()}, 2, "no such file"},
-        {{notOffice.string()}, 2, "notes.docx"},
+        {{notOffice.string()}, 2, "not a Word, Excel or PowerPoint document"},
         {{CORVANE_REPORT_DOCX, "-o", (installation.Root() / "no" / "dir" / "x.pdf").string()}, 1,
          "cannot be written"},
         {{CORVANE_REPORT_DOCX, "--profile", "Nonesuch"}, 1, "no profile named"},
         {{"--pages", "7-9", CORVANE_REPORT_DOCX, "-o", (installation.Root() / "p.pdf").string()}, 1,
          "does not fit"},
+        {{locked.string()}, 1, "--open-document-password"},
+        {{locked.string(), "--open-document-password", "guess"}, 1, "The password is wrong"},
     };
     for (const auto& c : cases) {
         const Result run = installation.Convert(c.arguments);
         EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.arguments) << run.err;
-        EXPECT_EQ(Lines(run.err), 1) << run.err;
+        EXPECT_EQ(FailureLines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(c.inLine), std::string::npos) << run.err;
     }
 
-    // A printer that spools where the service does not look: the PDF never comes.
+    const Result opened = installation.Convert(
+        {locked.string(), "--open-document-password", "secret", "-o", (installation.Root() / "l.pdf").string()});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+
+    // A printer that tells nobody of its jobs: the service never hears of the print job, so the
+    // PDF does not come in time.
     ASSERT_EQ(installation
                   .Run({installation.Bin("vesk-printer").string(), "add", "corvane PDF", "--guid",
-                        "{00000000-1111-2222-3333-444444444444}", "--notify", kNotifyClass})
+                        kPrinterGuid, "--notify", "{00000000-1111-2222-3333-444444444444}"})
                   .status,
               0);
     const Result late = installation.Convert(

@@ -7,6 +7,7 @@
 #include "CORVANE/converters/word/WordDocManager.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
+#include "platform/debug/DebugOutput.h"
 #include "platform/text/Utf16.h"
 
 #include <map>
@@ -34,10 +35,12 @@ constexpr int msoTextOrientationHorizontal = 1;
 // only keeps a host that always answers true from hanging the conversion.
 constexpr int kMaxUndoSteps = 100000;
 
-com::IDispatch* Object(const com::Variant& value) {
+// The object a member answered, held: Word may hand out a new object on every access, which
+// lives only as long as someone holds it.
+com::ComPtr<com::IDispatch> Object(const com::Variant& value) {
     if (value.vt() != com::VT_DISPATCH || !value.dispatch())
         throw com::ComError(com::DISP_E_TYPEMISMATCH, "Word answered no object");
-    return value.dispatch();
+    return com::ComPtr<com::IDispatch>(value.dispatch());
 }
 
 } // namespace
@@ -59,8 +62,7 @@ CWordMetaImporter::~CWordMetaImporter() {
 void CWordMetaImporter::Attach() {
     MetaImporter::Attach();
     if (!application_ || !document_) return;
-    selection_ = com::ComPtr<com::IDispatch>(
-        Object(com::GetProperty(application_.get(), u"Selection")));
+    selection_ = Object(com::GetProperty(application_.get(), u"Selection"));
     saved_ = com::GetProperty(document_.get(), u"Saved").ToBool();
     selectionStart_ = com::GetProperty(selection_.get(), u"Start").ToI4();
     selectionEnd_ = com::GetProperty(selection_.get(), u"End").ToI4();
@@ -74,8 +76,7 @@ void CWordMetaImporter::RestoreView() {
     if (!application_) return;
     if (document_) {
         // The selection may have moved into another story or window: take Word's current one.
-        selection_ = com::ComPtr<com::IDispatch>(
-            Object(com::GetProperty(application_.get(), u"Selection")));
+        selection_ = Object(com::GetProperty(application_.get(), u"Selection"));
         com::PutProperty(selection_.get(), u"Start", com::Variant(selectionStart_));
         com::PutProperty(selection_.get(), u"End", com::Variant(selectionEnd_));
         com::CallMethod(selection_.get(), u"MoveRight");
@@ -91,8 +92,8 @@ int CWordMetaImporter::GetPageCount() {
     RestoreView();
     const com::Variant properties = com::GetProperty(document_.get(), u"BuiltInDocumentProperties");
     const com::Variant pages =
-        com::GetProperty(Object(properties), u"Item", {com::Variant(u"Number of Pages")});
-    return com::GetProperty(Object(pages), u"Value").ToI4();
+        com::GetProperty(Object(properties).get(), u"Item", {com::Variant(u"Number of Pages")});
+    return com::GetProperty(Object(pages).get(), u"Value").ToI4();
 }
 
 bool CWordMetaImporter::Prepare() {
@@ -139,16 +140,20 @@ bool CWordMetaImporter::ImportMetaInformation(ProgressSink* sink) {
             sink->BeginImport();
             return RunSteps(CreateJobMarker());
         });
-    // Unwinding runs after completion, cancellation and failure alike.
-    GuardedRun(u"Exception occured CWordMetaImporter::ImportMetaInformation", [&] {
+    // Unwinding runs after completion, cancellation and failure alike. A failure while unwinding
+    // is reported to the debugger output only: the run's outcome (its PDF) stands.
+    try {
         if (undoCleared)
             for (int i = 0; i < kMaxUndoSteps; ++i)
                 if (!com::CallMethod(document_.get(), u"Undo").ToBool()) break;
-        if (printerChanged)
+        // Without a printer before (none installed as default) there is nothing to put back.
+        if (printerChanged && !savedPrinter_.empty())
             com::PutProperty(application_.get(), u"ActivePrinter", com::Variant(savedPrinter_));
         RestoreView();
-        return true;
-    });
+    } catch (const std::exception& e) {
+        platform::outputDebugString("Exception occured CWordMetaImporter::RestoreView: " +
+                                    DescribeException(e));
+    }
     sink_ = nullptr;
     return completed;
 }
@@ -172,63 +177,63 @@ bool CWordMetaImporter::RunSteps(const std::u16string& marker) {
 
 void CWordMetaImporter::RemoveHeaderAndFooter() {
     // The text comes back with the undo at the end of the run.
-    com::IDispatch* window = Object(com::GetProperty(application_.get(), u"ActiveWindow"));
-    com::IDispatch* pane = Object(com::GetProperty(window, u"ActivePane"));
-    const com::Variant view = com::GetProperty(pane, u"View");
+    const auto window = Object(com::GetProperty(application_.get(), u"ActiveWindow"));
+    const auto pane = Object(com::GetProperty(window.get(), u"ActivePane"));
+    const auto view = Object(com::GetProperty(pane.get(), u"View"));
     for (int seek : {wdSeekCurrentPageHeader, wdSeekCurrentPageFooter}) {
-        com::PutProperty(Object(view), u"SeekView", com::Variant(seek));
-        const com::Variant selection = com::GetProperty(application_.get(), u"Selection");
-        com::CallMethod(Object(selection), u"WholeStory");
-        com::CallMethod(Object(selection), u"Cut");
-        com::PutProperty(Object(view), u"SeekView", com::Variant(wdSeekMainDocument));
+        com::PutProperty(view.get(), u"SeekView", com::Variant(seek));
+        const auto selection = Object(com::GetProperty(application_.get(), u"Selection"));
+        com::CallMethod(selection.get(), u"WholeStory");
+        com::CallMethod(selection.get(), u"Cut");
+        com::PutProperty(view.get(), u"SeekView", com::Variant(wdSeekMainDocument));
     }
 }
 
 void CWordMetaImporter::DrawMarker(const std::u16string& marker, int page) {
-    com::IDispatch* selection = Object(com::GetProperty(application_.get(), u"Selection"));
-    const com::Variant start = com::GetProperty(selection, u"Start");
-    const com::Variant end = com::GetProperty(selection, u"End");
+    const auto selection = Object(com::GetProperty(application_.get(), u"Selection"));
+    const com::Variant start = com::GetProperty(selection.get(), u"Start");
+    const com::Variant end = com::GetProperty(selection.get(), u"End");
     std::vector<com::NamedArg> where = {{u"What", com::Variant(wdGoToPage)},
                                         {u"Which", com::Variant(wdGoToFirst)}};
     if (page != 1) where.push_back({u"Count", com::Variant(page)});
-    com::CallMethod(selection, u"GoTo", {}, std::move(where));
+    com::CallMethod(selection.get(), u"GoTo", {}, std::move(where));
 
     const com::Variant shapes = com::GetProperty(document_.get(), u"Shapes");
     const int left = WordVersion(application_.get()) > 8 ? -120 : 0;
     const com::Variant box = com::CallMethod(
-        Object(shapes), u"AddTextbox",
+        Object(shapes).get(), u"AddTextbox",
         {com::Variant(msoTextOrientationHorizontal), com::Variant(left), com::Variant(0),
          com::Variant(100), com::Variant(100)});
-    com::PutProperty(Object(com::GetProperty(Object(box), u"Fill")), u"Visible", com::Variant(0));
-    com::PutProperty(Object(com::GetProperty(Object(box), u"Line")), u"Visible", com::Variant(0));
-    com::CallMethod(Object(box), u"Select");
+    com::PutProperty(Object(com::GetProperty(Object(box).get(), u"Fill")).get(), u"Visible", com::Variant(0));
+    com::PutProperty(Object(com::GetProperty(Object(box).get(), u"Line")).get(), u"Visible", com::Variant(0));
+    com::CallMethod(Object(box).get(), u"Select");
 
-    com::IDispatch* inBox = Object(com::GetProperty(application_.get(), u"Selection"));
-    com::CallMethod(inBox, u"TypeText", {com::Variant(marker)});
-    com::CallMethod(inBox, u"WholeStory");
-    const com::Variant font = com::GetProperty(inBox, u"Font");
-    com::PutProperty(Object(font), u"Size", com::Variant(1));
-    com::PutProperty(Object(font), u"ColorIndex", com::Variant(wdColorIndexWhite));
-    com::PutProperty(inBox, u"Start", start);
-    com::PutProperty(inBox, u"End", end);
+    const auto inBox = Object(com::GetProperty(application_.get(), u"Selection"));
+    com::CallMethod(inBox.get(), u"TypeText", {com::Variant(marker)});
+    com::CallMethod(inBox.get(), u"WholeStory");
+    const com::Variant font = com::GetProperty(inBox.get(), u"Font");
+    com::PutProperty(Object(font).get(), u"Size", com::Variant(1));
+    com::PutProperty(Object(font).get(), u"ColorIndex", com::Variant(wdColorIndexWhite));
+    com::PutProperty(inBox.get(), u"Start", start);
+    com::PutProperty(inBox.get(), u"End", end);
 }
 
 std::u16string CWordMetaImporter::PageList() {
     std::map<int, int> sourceOf; // output page -> source page
     for (const auto& [source, output] : pageMap_)
         sourceOf[output] = source;
-    com::IDispatch* selection = Object(com::GetProperty(application_.get(), u"Selection"));
+    const auto selection = Object(com::GetProperty(application_.get(), u"Selection"));
     std::u16string list;
     for (const auto& [output, source] : sourceOf) {
-        com::CallMethod(selection, u"GoTo", {},
+        com::CallMethod(selection.get(), u"GoTo", {},
                         {{u"What", com::Variant(wdGoToPage)},
                          {u"Which", com::Variant(wdGoToFirst)},
                          {u"Count", com::Variant(source)}});
         const int adjusted =
-            com::GetProperty(selection, u"Information", {com::Variant(wdActiveEndAdjustedPageNumber)})
+            com::GetProperty(selection.get(), u"Information", {com::Variant(wdActiveEndAdjustedPageNumber)})
                 .ToI4();
         const int section =
-            com::GetProperty(selection, u"Information", {com::Variant(wdActiveEndSectionNumber)})
+            com::GetProperty(selection.get(), u"Information", {com::Variant(wdActiveEndSectionNumber)})
                 .ToI4();
         list += platform::toUtf16("p" + std::to_string(adjusted) + "s" + std::to_string(section) + ",");
     }
@@ -237,20 +242,20 @@ std::u16string CWordMetaImporter::PageList() {
 }
 
 void CWordMetaImporter::Print(const std::u16string& marker) {
-    com::IDispatch* options = Object(com::GetProperty(application_.get(), u"Options"));
+    const auto options = Object(com::GetProperty(application_.get(), u"Options"));
     const std::u16string_view optionNames[] = {u"PrintDraft", u"PrintReverse", u"MapPaperSize"};
     std::vector<com::Variant> savedOptions;
     for (auto name : optionNames)
-        savedOptions.push_back(com::GetProperty(options, name));
+        savedOptions.push_back(com::GetProperty(options.get(), name));
     const com::Variant savedPostScript = com::GetProperty(document_.get(), u"PrintPostScriptOverText");
     auto restore = [&] {
         for (size_t i = 0; i < std::size(optionNames); ++i)
-            com::PutProperty(options, optionNames[i], savedOptions[i]);
+            com::PutProperty(options.get(), optionNames[i], savedOptions[i]);
         com::PutProperty(document_.get(), u"PrintPostScriptOverText", savedPostScript);
     };
     try {
         for (auto name : optionNames)
-            com::PutProperty(options, name, com::Variant(0));
+            com::PutProperty(options.get(), name, com::Variant(0));
         com::PutProperty(document_.get(), u"PrintPostScriptOverText", com::Variant(0));
 
         const int pages = ProfileValue("Pages");
