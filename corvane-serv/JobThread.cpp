@@ -191,10 +191,13 @@ bool JobThread::ConvertPair(com::ComPtr<vesk::IVeskJobInfo>& job, const MetaJob&
                                     " to \"" + OutputPathOf(metaJob.xml) + "\"");
     const long result =
         setup_.convert(document_.get(), job, metaJob.xml.c_str(), &stopFlag_, &info);
+    // Why the file could not be saved (its path names a folder, a device, a pipe ...), if so.
+    const std::string reason = document_->LastError();
     document_.reset();
     if (com::Failed(result) && setup_.log)
         setup_.log(LogLevel::Error, "The conversion of meta-job " + platform::toUtf8(metaJob.guid) +
-                                        " to \"" + OutputPathOf(metaJob.xml) + "\" failed");
+                                        " to \"" + OutputPathOf(metaJob.xml) + "\" failed" +
+                                        (reason.empty() ? std::string() : ": " + reason));
     // S_FALSE: a stop request ended the conversion before its file was saved.
     return result == com::S_OK || (com::Failed(result) && !stopping_);
 }

@@ -1,7 +1,7 @@
 // corvane-conv: builds a PDF from spooled pages and their meta-job, from the command line.
 //
-//     corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...
-//     corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER
+//     corvane-conv [-o OUTPUT.pdf | -o -] META_JOB.xml PAGE.emf...
+//     corvane-conv [-o OUTPUT.pdf | -o -] META_JOB.xml JOB_FOLDER
 
 #include "corvane-conv/MetaJobReader.h"
 #include "corvane-conv/PDFConvert.h"
@@ -11,15 +11,20 @@
 #include "outside/vesk/VeskJobManager.h"
 #include "platform/com/ComError.h"
 #include "platform/com/HResult.h"
+#include "platform/paths/FileDescriptor.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/WriteAll.h"
 #include "platform/text/Utf16.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,8 +34,8 @@ using namespace corvane;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf...\n"
-    "       corvane-conv [-o OUTPUT.pdf] META_JOB.xml JOB_FOLDER\n"
+    "usage: corvane-conv [-o OUTPUT.pdf | -o -] META_JOB.xml PAGE.emf...\n"
+    "       corvane-conv [-o OUTPUT.pdf | -o -] META_JOB.xml JOB_FOLDER\n"
     "\n"
     "Builds a PDF from printed pages (enhanced metafiles, in order, or a spooled job folder "
     "holding\n"
@@ -38,7 +43,12 @@ constexpr const char* kUsage =
     "links, bookmarks, notes, form fields, watermarks, document information and security.\n"
     "\n"
     "  -o OUTPUT.pdf  write here instead of the meta-job's PDF Path\n"
+    "  -o -           write the PDF to standard output (the summary goes to standard error)\n"
     "  -h, --help     show this text\n"
+    "\n"
+    "An existing file is replaced only by a complete new one; a symbolic link is followed and\n"
+    "the file it names is written. A character device or a named pipe (/dev/stdout, a FIFO)\n"
+    "gets the PDF written into it; a folder, a socket or a block device is refused.\n"
     "\n"
     "Exit status: 0 when the PDF was written, 1 when the conversion failed, 2 for bad arguments\n"
     "or input. CORVANE_DEBUG_OUTPUT=1 shows the builder's diagnostic texts on standard error.\n";
@@ -83,6 +93,33 @@ std::string openJob(const std::vector<std::string>& pages, com::ComPtr<vesk::IVe
     return {};
 }
 
+// A folder of its own for a PDF that goes to standard output, removed with what it holds.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string name = (base / "corvane-conv-XXXXXX").string();
+        if (::mkdtemp(name.data())) path_ = name;
+    }
+    ~PrivateFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Whether `path` names the file that standard output is (so the summary must not go there).
+bool isStandardOutput(const std::string& path) {
+    struct stat out, named;
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +158,17 @@ int main(int argc, char** argv) {
             why += " (line " + std::to_string(meta.GetErrorLine()) + ", column " +
                    std::to_string(meta.GetErrorColumn()) + ")";
         return fail(kBadInput, metaPath + " is not well-formed XML: " + why);
+    }
+    // "-o -": the PDF is built in a private folder and then poured into standard output, whatever
+    // that is (a pipe, a file opened for appending), so nothing on disk is replaced for it.
+    const bool toStandardOutput = output == "-";
+    PrivateFolder staging;
+    if (toStandardOutput) {
+        if (isatty(STDOUT_FILENO))
+            return fail(kBadInput, "standard output is a terminal: redirect it, or give a file "
+                                   "with -o");
+        if (staging.path().empty()) return fail(kFailed, "cannot create a temporary folder");
+        output = (staging.path() / "standard-output.pdf").string();
     }
     if (!output.empty()) {
         std::error_code ec;
@@ -161,19 +209,30 @@ int main(int argc, char** argv) {
     }
 
     pdf::CPDFDocument document(1, 6, false);
+    // On the command line a device or a pipe is a place to write to (/dev/stdout, a FIFO).
+    document.SetWriteIntoDevices(true);
     conv::IStopThread stop;
     conv::CPDFConvertInfo info;
     const long result = conv::CPDFConvert::Convert(&document, job, metaText.c_str(), &stop, &info);
+    const std::string shownTarget = toStandardOutput ? "standard output" : targetFile;
     if (result != com::S_OK) {
         if (!document.LastError().empty())
-            return fail(kFailed, "cannot write " + targetFile + ": " + document.LastError());
+            return fail(kFailed, "cannot write " + shownTarget + ": " + document.LastError());
         return fail(kFailed, "the conversion failed");
+    }
+    if (toStandardOutput) {
+        const platform::FileDescriptor built(::open(targetFile.c_str(), O_RDONLY | O_CLOEXEC));
+        if (built.get() < 0 || !platform::CopyAll(built.get(), STDOUT_FILENO))
+            return fail(kFailed,
+                        std::string("cannot write standard output: ") + std::strerror(errno));
     }
     const int added = document.GetPageCount();
     if (added < pageCount)
         std::fprintf(stderr,
                      "corvane-conv: warning: %d of %d pages could not be read and were left out\n",
                      pageCount - added, pageCount);
-    std::printf("%s (%d page%s)\n", targetFile.c_str(), added, added == 1 ? "" : "s");
+    // The summary never goes where the PDF went.
+    std::FILE* summary = toStandardOutput || isStandardOutput(targetFile) ? stderr : stdout;
+    std::fprintf(summary, "%s (%d page%s)\n", shownTarget.c_str(), added, added == 1 ? "" : "s");
     return kWritten;
 }

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,8 +35,9 @@ void suppressLibraryLeaks() {
                                                  ":print_suppressions=0");
 }
 
-// Runs the front end with `args`, capturing both output streams.
-Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
+// Runs the front end with `args`, capturing both output streams: standard output into a file,
+// or with `pipedOutput` into a pipe that this process reads as the front end writes.
+Outcome run(const test::TempDir& dir, std::vector<std::string> args, bool pipedOutput = false) {
     suppressLibraryLeaks();
     args.insert(args.begin(), CORVANE_CONV_CLI);
     std::vector<char*> argv;
@@ -41,21 +45,51 @@ Outcome run(const test::TempDir& dir, std::vector<std::string> args) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    int pipeEnds[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (pipedOutput && pipe2(pipeEnds, O_CLOEXEC) == 0)
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
     Outcome o;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeEnds[1] >= 0) {
+        close(pipeEnds[1]);
+        char buffer[8192];
+        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            o.out.append(buffer, static_cast<size_t>(n));
+        close(pipeEnds[0]);
+    }
+    if (started) {
         int status = 0;
         waitpid(pid, &status, 0);
         o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    o.out = test::readFile(out);
+    if (pipeEnds[0] < 0) o.out = test::readFile(out);
     o.err = test::readFile(err);
     return o;
+}
+
+// What stands in `folder` (names only), so that a run can be shown to have added nothing.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The pages of a PDF received as bytes; 0 when they are no PDF.
+size_t pagesOf(const test::TempDir& dir, const std::string& bytes) {
+    if (bytes.compare(0, 5, "%PDF-") != 0) return 0;
+    const auto copy = dir.write("received.pdf", bytes);
+    const size_t pages = SavedPdf(copy.string()).pages().size();
+    fs::remove(copy);
+    return pages;
 }
 
 } // namespace
@@ -98,8 +132,68 @@ TEST(FrontEnd, WritesThePdfFromPagesOrAJobFolder) {
 
     Outcome help = run(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage: corvane-conv [-o OUTPUT.pdf] META_JOB.xml PAGE.emf..."),
+    EXPECT_NE(help.out.find("usage: corvane-conv [-o OUTPUT.pdf | -o -] META_JOB.xml PAGE.emf..."),
               std::string::npos);
+}
+
+TEST(FrontEnd, WritesIntoStandardOutputAndPipesWithoutReplacingThem) {
+    test::TempDir dir;
+    const auto pages = standardPages(2);
+    const std::string meta =
+        dir.write("job.xml", metaJobTo((dir / "unused.pdf").string(), "")).string();
+    // The front end's temporary files go here, so that it can be seen that none is left.
+    test::TempDir temporary;
+    test::ScopedEnv tmp("TMPDIR", temporary.path().string());
+
+    // "-o -": the PDF on standard output, the summary on standard error.
+    Outcome dash = run(dir, {"-o", "-", meta, pages[0], pages[1]}, true);
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(pagesOf(dir, dash.out), 2u);
+    EXPECT_NE(dash.err.find("standard output (2 pages)"), std::string::npos) << dash.err;
+    EXPECT_TRUE(namesIn(temporary.path()).empty());
+
+    // "-o /dev/stdout" (a link to the process's descriptor): written into the pipe, the link
+    // stays a link, and the summary keeps out of the PDF's way. Where this process could rename
+    // things in /dev (as root), a link of the test's own stands in for it, so that a front end
+    // that replaced links could not damage the machine.
+    fs::path standardOutput = "/dev/stdout";
+    if (access("/dev", W_OK) == 0) {
+        standardOutput = dir / "dev-stdout";
+        fs::create_symlink("/proc/self/fd/1", standardOutput);
+    }
+    const std::set<std::string> beforeNamed = namesIn(dir.path());
+    Outcome named = run(dir, {"-o", standardOutput.string(), meta, pages[0], pages[1]}, true);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(pagesOf(dir, named.out), 2u);
+    EXPECT_NE(named.err.find(standardOutput.string() + " (2 pages)"), std::string::npos)
+        << named.err;
+    EXPECT_TRUE(fs::is_symlink(standardOutput));
+
+    // A named pipe with a reader: the reader gets the PDF and the pipe stays a pipe.
+    const fs::path fifo = dir / "pdf pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    Outcome piped = run(dir, {"-o", fifo.string(), meta, pages[0], pages[1]});
+    // A front end that never opened the pipe must not leave the reader waiting.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    reader.join();
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(pagesOf(dir, received), 2u);
+    EXPECT_NE(piped.out.find(fifo.string() + " (2 pages)"), std::string::npos) << piped.out;
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // Nothing else appeared beside the inputs, nor in the temporary folder.
+    std::set<std::string> expected = beforeNamed;
+    expected.insert({"stdout", "stderr", "pdf pipe"});
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_TRUE(namesIn(temporary.path()).empty());
+    EXPECT_FALSE(fs::exists(dir / "unused.pdf"));
 }
 
 TEST(FrontEnd, RefusesBadInputWithAMessage) {
@@ -130,6 +224,7 @@ TEST(FrontEnd, RefusesBadInputWithAMessage) {
          2,
          "names no output file"},
         {{"-o", (dir / "no such folder" / "x.pdf").string(), good, pages[0]}, 1, "cannot write"},
+        {{"-o", (dir / "empty folder").string(), good, pages[0]}, 1, "is a folder"},
         {{good, damaged}, 1, "cannot write"}, // no page could be read: nothing to write
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/service/EventLog.h"
 #include "platform/text/Utf16.h"
+#include "support/DeviceNode.h"
 #include "support/TempDir.h"
 
 #include <atomic>
@@ -404,6 +405,50 @@ TEST_F(JobManagerTest, AFailedConversionReachesTheEventLogWithItsOutputPath) {
                           fixture.Output("lost.pdf") + "\" failed"),
               std::string::npos)
         << logged;
+}
+
+TEST_F(JobManagerTest, AnOutputThatIsNoFileFailsWithItsReasonAndNothingIsReplaced) {
+    Started();
+    const fs::path out = fs::path(fixture.Output(""));
+    fs::create_directories(out / "folder.pdf");
+    ASSERT_EQ(mkfifo((out / "pipe.pdf").c_str(), 0600), 0); // no reader: must not be opened
+    fs::create_directories(out / "real");
+    fs::create_symlink(out / "real", out / "link.pdf");
+    struct Target {
+        std::string guid;
+        fs::path path;
+        fs::file_type kind; // what stands there before and after
+        const char* reason;
+    };
+    std::vector<Target> targets = {
+        {kG1, out / "folder.pdf", fs::file_type::directory, "is a folder"},
+        {kG2, out / "pipe.pdf", fs::file_type::fifo, "is a pipe"},
+        {kG3, out / "link.pdf", fs::file_type::symlink, "is a folder"},
+    };
+    if (const fs::path device = test::SafeCharacterDevice(out, "null", 3); !device.empty())
+        targets.push_back({"{11111111-2222-4333-8444-555555555554}", device,
+                           fs::file_type::character, "is a device"});
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.path.string());
+        ASSERT_EQ(fixture.DocManager().AddMetaJob(platform::toUtf16(t.guid),
+                                                  MetaJobText(t.guid, t.path.string())),
+                  com::S_OK);
+        const std::string id = fixture.Print({Marker(t.guid)});
+        ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id); }));
+        EXPECT_EQ(fs::symlink_status(t.path).type(), t.kind);
+        EXPECT_TRUE(fixture.log.Contains("The conversion of meta-job " + t.guid + " to \"" +
+                                         t.path.string() + "\" failed: "));
+        EXPECT_TRUE(fixture.log.Contains(t.reason));
+    }
+    // A failed conversion is done with like any other; the worker goes on converting.
+    EXPECT_EQ(Pending(), 0u);
+    EXPECT_TRUE(fs::is_empty(out / "folder.pdf"));
+    EXPECT_TRUE(fs::is_empty(out / "real"));
+    ASSERT_EQ(Add(kG1, "after.pdf"), com::S_OK);
+    const std::string id = fixture.Print({Marker(kG1)});
+    ASSERT_TRUE(WaitUntil([&] { return !fixture.JobWaiting(id); }));
+    EXPECT_TRUE(Saved(fixture.Output("after.pdf")));
+    EXPECT_EQ(fixture.Service().Worker()->Failures(), 0);
 }
 
 TEST(Thread, RunTwiceAndStop) {

@@ -61,13 +61,10 @@ int main(int argc, char** argv) {
         }
         std::filesystem::path target(archive);
         if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
-        std::string partial = archive + ".part";
-        corvane::WriteDataArchive(partial, streams, plain ? "" : corvane::kDataArchiveKey);
-        std::filesystem::rename(partial, archive);
+        // Written whole or not at all: the archive replaces an old one atomically.
+        corvane::WriteDataArchive(archive, streams, plain ? "" : corvane::kDataArchiveKey);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "corvane-make-archive: %s\n", e.what());
-        std::error_code ec;
-        std::filesystem::remove(archive + ".part", ec);
         return 1;
     }
     return 0;

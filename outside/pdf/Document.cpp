@@ -155,7 +155,7 @@ bool CPDFDocument::Save(const std::u16string& path, IPDFProgressSink* progress)
         if (pages_.empty())
             throw std::runtime_error("the document has no pages");
         ProcessFonts();
-        detail::DocumentWriter(*this, progress).write(detail::utf8(path));
+        detail::DocumentWriter(*this, progress, writeIntoDevices_).write(detail::utf8(path));
         return true;
     } catch (const std::exception& e) {
         lastError_ = e.what();

@@ -66,10 +66,15 @@ public:
     // them. Pages added later start a new run. Save does this itself when needed.
     void ProcessFonts();
 
-    // Writes the file. An existing file is replaced only by a complete new one. False (with the
-    // reason in LastError) when nothing could be written: an empty path, a folder that cannot be
-    // written, a document without pages. The document stays usable and may be saved again.
+    // Writes the file. An existing file is replaced only by a complete new one; a symbolic link
+    // is followed and the file it names written. False (with the reason in LastError) when
+    // nothing could be written: an empty path, a folder that cannot be written, a document
+    // without pages, a path that names a folder, a socket, or (unless allowed below) a device or
+    // a pipe. The document stays usable and may be saved again.
     bool Save(const std::u16string& path, IPDFProgressSink* progress = nullptr);
+    // Lets Save write into a character device or a pipe named by its path (/dev/stdout, a named
+    // pipe): the bytes go there and nothing is replaced. Off by default.
+    void SetWriteIntoDevices(bool allow) { writeIntoDevices_ = allow; }
     const std::string& LastError() const { return lastError_; }
 
     // Takes ownership of a plainly allocated object handed to the document (no effect for one it
@@ -92,6 +97,7 @@ private:
     CPDFWatermarkInfo watermarkInfo_;
     std::map<int, std::u16string> storage_;
     std::string lastError_;
+    bool writeIntoDevices_ = false;
 };
 
 } // namespace pdf

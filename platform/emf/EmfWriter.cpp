@@ -1,13 +1,13 @@
 #include "platform/emf/EmfWriter.h"
 
+#include "platform/emf/RecordTypes.h"
+#include "platform/paths/ReplaceFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
-
-#include "platform/emf/RecordTypes.h"
 
 namespace corvane::emf {
 
@@ -531,13 +531,10 @@ std::vector<uint8_t> EmfWriter::bytes() const
 void EmfWriter::save(const std::string& path) const
 {
     const std::vector<uint8_t> data = bytes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EmfError("cannot write " + path);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out)
-        throw EmfError("cannot write " + path);
+    std::string error;
+    if (!platform::ReplaceFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error))
+        throw EmfError("cannot write " + path + ": " + error);
 }
 
 } // namespace corvane::emf

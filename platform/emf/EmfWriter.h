@@ -179,7 +179,7 @@ public:
     uint32_t recordCount() const { return records_; }
     // The finished file: header, the records, EMR_EOF.
     std::vector<uint8_t> bytes() const;
-    // Writes bytes() to `path`; throws EmfError when the file cannot be written.
+    // Writes bytes() to `path` (platform/paths/ReplaceFile.h); throws EmfError when it cannot.
     void save(const std::string& path) const;
 
 private:

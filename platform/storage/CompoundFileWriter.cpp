@@ -1,11 +1,11 @@
 #include "platform/storage/CompoundFileWriter.h"
 
+#include "platform/paths/ReplaceFile.h"
 #include "platform/storage/CompoundFileFormat.h"
 #include "platform/text/Utf16.h"
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <stdexcept>
 
 namespace corvane::platform {
@@ -283,11 +283,11 @@ std::vector<uint8_t> CompoundFileWriter::toBytes() const {
 
 void CompoundFileWriter::save(const std::string& path) const {
     auto bytes = toBytes();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("Cannot write compound file " + path);
+    std::string error;
+    if (!ReplaceFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            error))
+        throw std::runtime_error("Cannot write compound file " + path + ": " + error);
 }
 
 } // namespace corvane::platform

@@ -29,7 +29,7 @@ public:
     void addStream(std::string_view path, std::span<const uint8_t> data);
 
     std::vector<uint8_t> toBytes() const;
-    // Writes the file; throws std::runtime_error when it cannot be written.
+    // Writes the file (platform/paths/ReplaceFile.h); throws std::runtime_error when it cannot.
     void save(const std::string& path) const;
 
 private:

@@ -245,10 +245,7 @@ bool XmlDocument::Save(const std::string& path) {
         return false;
     }
     std::string error;
-    platform::ReplaceFileOptions options;
-    options.followLinks = true;
-    if (!platform::ReplaceFileAtomically(platform::nativePath(path), text, error, options))
-        return false;
+    if (!platform::ReplaceFileAtomically(platform::nativePath(path), text, error)) return false;
     modified_ = false;
     return true;
 }

@@ -1,14 +1,7 @@
 #include "outside/pdf/detail/DocumentWriter.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -23,69 +16,11 @@
 #include "outside/pdf/detail/Security.h"
 #include "outside/pdf/detail/Strings.h"
 #include "outside/pdf/detail/Thumbnail.h"
+#include "platform/paths/ReplaceFile.h"
 
 namespace pdf::detail {
 
 namespace {
-
-std::runtime_error systemError(const std::string& what, const std::string& path)
-{
-    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
-}
-
-// A temporary file beside the target, renamed over it once complete and removed otherwise, so
-// an existing file is only ever replaced by a whole new one.
-class FileBeside {
-public:
-    explicit FileBeside(const std::string& target) : target_(target)
-    {
-        const std::filesystem::path path(target);
-        if (path.filename().empty())
-            throw std::runtime_error("not a file name: " + target);
-        const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-        temp_ = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-        const int fd = mkstemp(temp_.data());
-        if (fd < 0)
-            throw systemError("cannot create a file in", folder.string());
-        ::close(fd);
-    }
-    ~FileBeside()
-    {
-        if (!committed_)
-            ::unlink(temp_.c_str());
-    }
-    const std::string& path() const { return temp_; }
-
-    void commit()
-    {
-        const int fd = ::open(temp_.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            throw systemError("cannot write", temp_);
-        }
-        ::close(fd);
-        // The new file gets the old one's permissions, or the usual ones for a new file.
-        struct stat old;
-        mode_t mode;
-        if (::stat(target_.c_str(), &old) == 0) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ::chmod(temp_.c_str(), mode);
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
-            throw systemError("cannot replace", target_);
-        committed_ = true;
-    }
-
-private:
-    std::string target_;
-    std::string temp_;
-    bool committed_ = false;
-};
 
 // Number of items shown below `item` when it is open.
 int visibleCount(const CPDFOutlineItem& item)
@@ -274,8 +209,13 @@ void DocumentWriter::write(const std::string& path)
     writeInfo(pdf, info, local, local.tm_gmtoff);
     step(4);
 
-    FileBeside file(path);
-    QPDFWriter writer(pdf, file.path().c_str());
+    std::string error;
+    corvane::platform::ReplaceFileOptions options;
+    options.writeIntoDevices = intoDevices_;
+    const auto file = corvane::platform::FileReplacement::Begin(path, error, options);
+    if (!file)
+        throw std::runtime_error(error);
+    QPDFWriter writer(pdf, file->StagingPath().c_str());
     const int neededMinor = applySecurity(writer, *document_.GetSecurityInfo(), info.minorVersion);
     const std::string version = versionText(info, neededMinor);
     // 256-bit keys belong to extension level 8 of PDF 1.7; below it the writer drops them.
@@ -285,8 +225,9 @@ void DocumentWriter::write(const std::string& path)
     if (info.optimizeForWeb)
         writer.setLinearization(true);
     writer.write();
-    verifyEncryption(file.path(), document_.GetSecurityInfo()->encrypt != 0);
-    file.commit();
+    verifyEncryption(file->StagingPath(), document_.GetSecurityInfo()->encrypt != 0);
+    if (!file->Commit(error))
+        throw std::runtime_error(error);
     step(5);
 }
 

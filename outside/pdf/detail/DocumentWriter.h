@@ -13,16 +13,20 @@ namespace pdf::detail {
 
 class DocumentWriter {
 public:
-    DocumentWriter(const CPDFDocument& document, IPDFProgressSink* progress)
-        : document_(document), progress_(progress)
+    // With `intoDevices`, a character device or a pipe at the path gets the file written into it;
+    // otherwise such a path is refused.
+    DocumentWriter(const CPDFDocument& document, IPDFProgressSink* progress, bool intoDevices)
+        : document_(document), progress_(progress), intoDevices_(intoDevices)
     {}
-    // Throws std::exception with the reason when the file could not be written; the file at
-    // `path` is then untouched.
+    // Writes the file at `path` the way platform::FileReplacement does (links followed, a file
+    // replaced only by a complete new one). Throws std::exception with the reason when the file
+    // could not be written; a file at `path` is then untouched.
     void write(const std::string& path);
 
 private:
     const CPDFDocument& document_;
     IPDFProgressSink* progress_;
+    bool intoDevices_;
 };
 
 } // namespace pdf::detail
