@@ -75,7 +75,7 @@ std::string run(const std::string& text) {
     return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
 }
 
-// About nine paragraphs of body text fill a letter page.
+// About nine and a half paragraphs of body text fill a letter page.
 office::word::test::DocxFixture generate(int pages, int links, int comments) {
     office::word::test::DocxFixture f;
     f.styles(R"(<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii="Calibri" w:hAnsi="Calibri"/>
@@ -88,7 +88,7 @@ office::word::test::DocxFixture generate(int pages, int links, int comments) {
     f.footer("rIdF", R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t xml:space="preserve">Page </w:t></w:r>
                      <w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>)");
     f.link("rIdWeb", "https://example.com/report");
-    const int paragraphs = pages * 9;
+    const int paragraphs = pages * 29 / 3;
     std::string body, notes;
     unsigned seed = 7;
     int linksLeft = links, commentsLeft = comments, bookmark = 0;
@@ -136,6 +136,7 @@ int runProgram(const std::vector<std::string>& args) {
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);

@@ -2,7 +2,13 @@
 
 namespace corvane::office::word {
 
-gdi::LogFont FontSource::logFont(const CharFormat& f) {
+uint8_t FontSource::pitchAndFamily(const std::u16string& face) const {
+    if (!families_) return 0;
+    auto it = families_->find(face);
+    return it == families_->end() ? 0 : it->second;
+}
+
+gdi::LogFont FontSource::logFont(const CharFormat& f) const {
     gdi::LogFont lf;
     lf.height = -static_cast<int32_t>(f.size + 0.5);
     lf.weight = f.bold ? gdi::FW_BOLD : gdi::FW_NORMAL;
@@ -11,6 +17,7 @@ gdi::LogFont FontSource::logFont(const CharFormat& f) {
     lf.strikeOut = f.strike || f.doubleStrike ? 1 : 0;
     lf.charSet = gdi::DEFAULT_CHARSET;
     lf.faceName = f.font.substr(0, 31);
+    lf.pitchAndFamily = pitchAndFamily(f.font);
     return lf;
 }
 

@@ -3,7 +3,9 @@
 // stand-in with the face map the metafile player uses, sized in points, so advances and heights
 // are points too and match what printing draws.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "outside/office/word/model/Formats.h"
@@ -21,13 +23,18 @@ struct MeasuredFont {
 
 class FontSource {
 public:
-    explicit FontSource(const FormatTable<CharFormat>& formats) : formats_(formats) {}
+    // `families`: the document's font table (pitch and family by face name), may be null.
+    FontSource(const FormatTable<CharFormat>& formats,
+               const std::map<std::u16string, uint8_t>* families = nullptr)
+        : formats_(formats), families_(families) {}
     const MeasuredFont& get(uint32_t format);
-    // A font of any description (list labels, note numbers).
-    static gdi::LogFont logFont(const CharFormat& f);
+    gdi::LogFont logFont(const CharFormat& f) const;
+    // The pitch and family the font table gives a face (0 when it does not know it).
+    uint8_t pitchAndFamily(const std::u16string& face) const;
 
 private:
     const FormatTable<CharFormat>& formats_;
+    const std::map<std::u16string, uint8_t>* families_;
     std::vector<std::unique_ptr<MeasuredFont>> cache_;
 };
 

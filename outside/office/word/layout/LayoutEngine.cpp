@@ -31,7 +31,7 @@ DocumentLayout layoutDocument(WordDocument& doc) {
 }
 
 LayoutEngine::LayoutEngine(WordDocument& doc)
-    : doc_(doc), fonts_(doc.charFormats), mainLists_(doc.numbering) {
+    : doc_(doc), fonts_(doc.charFormats, &doc.fontFamilies), mainLists_(doc.numbering) {
     for (size_t i = 0; i < doc_.footnotes.size(); ++i)
         noteOfStory_[doc_.footnotes[i].story] = {false, static_cast<uint32_t>(i)};
     for (size_t i = 0; i < doc_.endnotes.size(); ++i)
@@ -155,6 +155,7 @@ void LayoutEngine::finishPage() {
 }
 
 void LayoutEngine::nextColumnOrPage(Cursor& c) {
+    flowedOver_ = true;
     if (column_ + 1 < columns_) {
         ++column_;
         c.left = textLeft_ + column_ * (c.width + columnGap_);
@@ -196,6 +197,7 @@ void LayoutEngine::layoutBody() {
         section_ = s;
         if (s == 0) {
             newPage(0, true);
+            flowedOver_ = false;
         } else {
             const Section& prev = doc_.sections[s - 1];
             const bool samePage = sec.page.width == prev.page.width &&
@@ -219,6 +221,7 @@ void LayoutEngine::layoutBody() {
                 body_.left = textLeft_;
             } else {
                 newPage(s, true);
+                flowedOver_ = false;
                 const bool wantOdd = sec.start == SectionStart::OddPage;
                 const bool wantEven = sec.start == SectionStart::EvenPage;
                 if ((wantOdd && layout_.pages.back().number % 2 == 0) ||
@@ -309,14 +312,20 @@ void LayoutEngine::placeParagraph(Cursor& c, size_t paragraph) {
     const uint32_t start = s.paragraphStart(paragraph);
     const uint32_t paraEnd = para.end;
 
-    if (c.main && pf.pageBreakBefore && !c.atTop) nextColumnOrPage(c);
+    if (c.main && pf.pageBreakBefore && !c.atTop) {
+        nextColumnOrPage(c);
+        flowedOver_ = false;
+    }
     const bool sameStyle = pf.contextualSpacing && c.previousStyle == pf.style;
     double before = sameStyle ? 0 : pf.spaceBefore;
     double pending = sameStyle ? 0 : c.pendingSpace;
-    if (c.atTop && c.main && !(c.page == 0 && column_ == 0)) before = pending = 0;
+    // A page the text flowed onto drops the space above its first paragraph; one a break
+    // started keeps it.
+    if (c.atTop && c.main && flowedOver_) before = pending = 0;
+    // Shapes anchored to a paragraph are placed from its top, above its space.
+    const double paragraphTop = c.y + pending;
     c.y += pending + before;
     c.pendingSpace = 0;
-    const double paragraphTop = c.y;
 
     // Shapes anchored here (other than to a line) are placed with the paragraph.
     if (c.page >= 0)
@@ -353,24 +362,27 @@ void LayoutEngine::placeParagraph(Cursor& c, size_t paragraph) {
     while (pos <= paraEnd) {
         double left = pf.indentLeft;
         double right = c.width - pf.indentRight;
-        // Wrapped shapes on this page narrow the lines beside them.
+        // Wrapped shapes on this page narrow the lines beside them; where no room is left beside
+        // one, the text goes on below it.
         if (c.main && !exclusions_.empty()) {
-            const double probeBottom = c.y + 12;
-            for (const Exclusion& e : exclusions_) {
-                if (e.bottom <= c.y || e.top >= probeBottom) continue;
-                if (e.topAndBottom) {
-                    c.y = e.bottom + kShapeGap;
-                    continue;
+            for (int pass = 0; pass < 4; ++pass) {
+                bool moved = false;
+                const double probeBottom = c.y + 12;
+                for (const Exclusion& e : exclusions_) {
+                    if (e.bottom <= c.y || e.top >= probeBottom) continue;
+                    if (e.right <= c.left || e.left >= c.left + c.width) continue;
+                    const double roomLeft = e.left - kShapeGap - c.left - left;
+                    const double roomRight = right - (e.right + kShapeGap - c.left);
+                    if (e.topAndBottom || std::max(roomLeft, roomRight) < 36) {
+                        c.y = e.bottom + kShapeGap;
+                        moved = true;
+                    } else if (roomLeft >= roomRight) {
+                        right = e.left - kShapeGap - c.left;
+                    } else {
+                        left = e.right + kShapeGap - c.left;
+                    }
                 }
-                const double mid = c.left + c.width / 2;
-                if ((e.left + e.right) / 2 >= mid)
-                    right = std::min(right, e.left - kShapeGap - c.left);
-                else
-                    left = std::max(left, e.right + kShapeGap - c.left);
-            }
-            if (right - left < 36) {
-                left = pf.indentLeft;
-                right = c.width - pf.indentRight;
+                if (!moved) break;
             }
         }
         if (right - left < 6) right = left + 6;
@@ -469,8 +481,10 @@ void LayoutEngine::placeParagraph(Cursor& c, size_t paragraph) {
         first = false;
         if (c.main && bl.pageBreak && pos <= paraEnd + 1) {
             continueOnNewPage(c, false);
+            flowedOver_ = false;
         } else if (c.main && bl.columnBreak) {
             nextColumnOrPage(c);
+            flowedOver_ = false;
         }
     }
     c.pendingSpace = pf.spaceAfter;

@@ -80,6 +80,7 @@ private:
     double columnGap_ = 0, columnTop_ = 0, bodyTop_ = 0, bodyBottom_ = 0, textLeft_ = 0,
            textWidth_ = 0;
     double notesReserved_ = 0;
+    bool flowedOver_ = false; // the current page or column was started by text that did not fit
     std::vector<uint32_t> pageNotes_; // note stories waiting for the foot of this page
     std::vector<Exclusion> exclusions_;
     std::map<uint32_t, double> noteHeights_;

@@ -31,6 +31,25 @@ ThemeFonts readTheme(const xml::Element* theme) {
     return fonts;
 }
 
+void readFontTable(const xml::Element* fonts, std::map<std::u16string, uint8_t>& out) {
+    if (!fonts) return;
+    for (const xml::Element& f : fonts->children) {
+        if (f.name != "w:font") continue;
+        const std::string* family = f.childAttr("w:family", "w:val");
+        const std::string* pitch = f.childAttr("w:pitch", "w:val");
+        uint8_t value = 0;
+        if (family)
+            value = *family == "roman"        ? 0x10
+                    : *family == "swiss"      ? 0x20
+                    : *family == "modern"     ? 0x30
+                    : *family == "script"     ? 0x40
+                    : *family == "decorative" ? 0x50
+                                              : 0;
+        if (pitch) value |= *pitch == "fixed" ? 1 : *pitch == "variable" ? 2 : 0;
+        out[toUtf16(f.attr("w:name"))] = value;
+    }
+}
+
 void readSettings(const xml::Element* settings, Settings& s) {
     if (!settings) return;
     if (const xml::Element* p = settings->child("w:documentProtection")) {
@@ -90,6 +109,8 @@ public:
         doc_.numbering.load(numbering ? &*numbering : nullptr);
         auto settings = related("settings");
         readSettings(settings ? &*settings : nullptr, doc_.settings);
+        auto fonts = related("fontTable");
+        readFontTable(fonts ? &*fonts : nullptr, doc_.fontFamilies);
 
         readComments();
         readNotes("footnotes", "w:footnote", StoryType::Footnotes, shared_.footnoteStory);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "outside/office/word/model/Measure.h"
 #include "outside/office/word/model/StoryReader.h"
@@ -63,6 +64,33 @@ std::string_view cssValue(std::string_view style, std::string_view name) {
         if (key == name) return item.substr(colon + 1);
     }
     return {};
+}
+
+// A VML colour: "#rrggbb", "#rgb" or a name, possibly followed by a palette index.
+std::optional<uint32_t> vmlColor(std::string_view text) {
+    if (size_t space = text.find(' '); space != std::string_view::npos) text = text.substr(0, space);
+    if (text.size() == 7 && text[0] == '#') {
+        const uint32_t c = parseColor(text.substr(1));
+        if (c != kAutoColor) return c;
+    }
+    if (text.size() == 4 && text[0] == '#') {
+        const std::string full{text[1], text[1], text[2], text[2], text[3], text[3]};
+        const uint32_t c = parseColor(full);
+        if (c != kAutoColor) return c;
+    }
+    struct Named {
+        std::string_view name;
+        uint32_t rgb;
+    };
+    static constexpr Named kNames[] = {
+        {"black", 0x000000}, {"white", 0xFFFFFF}, {"silver", 0xC0C0C0}, {"gray", 0x808080},
+        {"grey", 0x808080},  {"red", 0xFF0000},   {"maroon", 0x800000}, {"yellow", 0xFFFF00},
+        {"olive", 0x808000}, {"lime", 0x00FF00},  {"green", 0x008000},  {"aqua", 0x00FFFF},
+        {"teal", 0x008080},  {"blue", 0x0000FF},  {"navy", 0x000080},   {"fuchsia", 0xFF00FF},
+        {"purple", 0x800080}};
+    for (const Named& n : kNames)
+        if (n.name == text) return ((n.rgb >> 16) & 0xFF) | (n.rgb & 0xFF00) | ((n.rgb & 0xFF) << 16);
+    return std::nullopt;
 }
 
 } // namespace
@@ -168,6 +196,8 @@ void StoryReader::readDrawing(const xml::Element& drawing, uint32_t format) {
 void StoryReader::readPicture(const xml::Element& pict, uint32_t format) {
     for (const xml::Element& v : pict.children) {
         if (!v.name.starts_with("v:") || v.name == "v:shapetype") continue;
+        // Word Art (text along a path, as watermarks are made) is not drawn.
+        if (v.find("v:textpath")) continue;
         const std::string_view style = v.attr("style");
         const double width = cssLength(cssValue(style, "width")).value_or(0);
         const double height = cssLength(cssValue(style, "height")).value_or(0);
@@ -213,13 +243,20 @@ void StoryReader::readPicture(const xml::Element& pict, uint32_t format) {
         shape.fillVisible = v.attr("filled", "t") != "f" && v.attr("filled", "t") != "false" &&
                             v.name != "v:shape";
         if (v.has("fillcolor")) {
-            std::string_view fc = v.attr("fillcolor");
-            if (!fc.empty() && fc[0] == '#') shape.fillColor = parseColor(fc.substr(1, 6));
-            shape.fillVisible = v.attr("filled", "t") != "f";
+            if (auto c = vmlColor(v.attr("fillcolor"))) shape.fillColor = *c;
+            shape.fillVisible = v.attr("filled", "t") != "f" && v.attr("filled", "t") != "false";
         }
+        if (v.has("strokecolor"))
+            if (auto c = vmlColor(v.attr("strokecolor"))) shape.lineColor = *c;
         shape.lineVisible = v.attr("stroked", "t") != "f" && v.attr("stroked", "t") != "false" &&
                             image < 0;
-        shape.wrap = Wrap::InFront;
+        // Shapes below the text have a negative z-index; w10:wrap says how text goes round.
+        shape.wrap = cssValue(style, "z-index").starts_with("-") ? Wrap::Behind : Wrap::InFront;
+        if (const xml::Element* wrap = v.child("w10:wrap")) {
+            std::string_view type = wrap->attr("type");
+            if (type == "square" || type == "tight" || type == "through") shape.wrap = Wrap::Square;
+            if (type == "topAndBottom") shape.wrap = Wrap::TopAndBottom;
+        }
         if (doc_.shapes.size() >= 100000) continue;
         doc_.shapes.push_back(std::move(shape));
         if (!inFieldCode())

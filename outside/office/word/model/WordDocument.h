@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ public:
     std::vector<Image> images;
     std::vector<Shape> shapes;
     Settings settings;
+    // The font table's pitch and family of each font (a LOGFONT's lfPitchAndFamily), so a font
+    // that is not installed is replaced by one of its kind.
+    std::map<std::u16string, uint8_t> fontFamilies;
     DocumentProperties properties; // the package's core and application properties
 
     Story& main() { return stories[0]; }

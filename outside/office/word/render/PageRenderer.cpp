@@ -14,7 +14,7 @@ print::RectPt rect(const Decoration& d) {
 } // namespace
 
 PageRenderer::PageRenderer(const WordDocument& doc, const DocumentLayout& layout, RenderOptions options)
-    : doc_(doc), layout_(layout), options_(options), fonts_(doc.charFormats),
+    : doc_(doc), layout_(layout), options_(options), fonts_(doc.charFormats, &doc.fontFamilies),
       pictures_(doc.images.size()), decoded_(doc.images.size(), false) {}
 
 const print::Picture* PageRenderer::picture(int32_t image) {
@@ -35,6 +35,7 @@ print::FontSpec PageRenderer::fontOf(uint32_t format, double size) const {
     spec.italic = f.italic;
     spec.underline = f.underline != kUnderlineNone;
     spec.strikeOut = f.strike || f.doubleStrike;
+    spec.pitchAndFamily = fonts_.pitchAndFamily(f.font);
     return spec;
 }
 
