@@ -422,8 +422,6 @@ void bitmapInfo(Record& r, int32_t width, int32_t height, uint16_t bits, uint32_
     r.u32(0).u32(0);
 }
 
-constexpr uint32_t BI_JPEG = 4;
-
 } // namespace
 
 void EmfWriter::stretchDIBits(const RectL& dest, const DibImage& image)
@@ -445,13 +443,14 @@ void EmfWriter::stretchDIBits(const RectL& dest, const DibImage& image)
     add(std::move(r.data));
 }
 
-void EmfWriter::stretchJpeg(const RectL& dest, int32_t width, int32_t height, std::span<const uint8_t> jpeg)
+void EmfWriter::stretchEncoded(const RectL& dest, int32_t width, int32_t height, Encoding encoding,
+                               std::span<const uint8_t> jpeg)
 {
     constexpr uint32_t fixed = 80, infoBytes = 40;
     if (width < 1 || height < 1 || jpeg.empty())
-        throw std::invalid_argument("a JPEG picture needs a size and data");
+        throw std::invalid_argument("an encoded picture needs a size and data");
     if (jpeg.size() > kMaxRecordBytes - fixed - infoBytes)
-        throw std::invalid_argument("JPEG data too large for one record");
+        throw std::invalid_argument("picture data too large for one record");
     Record r(EMR_STRETCHDIBITS);
     r.rect(normalized(dest));
     r.i32(dest.left).i32(dest.top);
@@ -459,7 +458,7 @@ void EmfWriter::stretchJpeg(const RectL& dest, int32_t width, int32_t height, st
     r.u32(fixed).u32(infoBytes).u32(fixed + infoBytes).u32(static_cast<uint32_t>(jpeg.size()));
     r.u32(DIB_RGB_COLORS).u32(SRCCOPY);
     r.i32(dest.right - dest.left).i32(dest.bottom - dest.top);
-    bitmapInfo(r, width, height, 0, BI_JPEG, static_cast<uint32_t>(jpeg.size()), dpi_);
+    bitmapInfo(r, width, height, 0, static_cast<uint32_t>(encoding), static_cast<uint32_t>(jpeg.size()), dpi_);
     r.raw(jpeg).pad();
     add(std::move(r.data));
 }

@@ -166,8 +166,11 @@ public:
 
     // A bitmap stretched onto `dest` (logical units), copied with SRCCOPY.
     void stretchDIBits(const RectL& dest, const DibImage& image);
-    // A JPEG file of width × height pixels stretched onto `dest` (EMR_STRETCHDIBITS, BI_JPEG).
-    void stretchJpeg(const RectL& dest, int32_t width, int32_t height, std::span<const uint8_t> jpeg);
+    // A JPEG or PNG file of width × height pixels stretched onto `dest`: EMR_STRETCHDIBITS whose
+    // bits are the file (BI_JPEG, BI_PNG), so pages carry pictures compressed.
+    enum class Encoding : uint32_t { Jpeg = 4, Png = 5 };
+    void stretchEncoded(const RectL& dest, int32_t width, int32_t height, Encoding encoding,
+                        std::span<const uint8_t> data);
     // A 32-bit bitmap with premultiplied alpha blended onto `dest` (EMR_ALPHABLEND).
     void alphaBlend(const RectL& dest, const DibImage& image);
 

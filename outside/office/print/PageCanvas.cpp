@@ -208,16 +208,10 @@ void PageCanvas::picture(const RectPt& rect, const Picture& picture)
     const emf::RectL d = device(rect);
     if (d.right <= d.left || d.bottom <= d.top || picture.width() <= 0 || picture.height() <= 0)
         return;
-    if (picture.format() == Picture::Format::Jpeg) {
-        writer_.stretchJpeg(d, picture.width(), picture.height(), picture.jpeg());
-        return;
-    }
-    const emf::DibImage image{picture.width(), picture.height(), 32, picture.pixels()};
-    // Transparent parts show what lies below.
-    if (picture.hasAlpha())
-        writer_.alphaBlend(d, image);
-    else
-        writer_.stretchDIBits(d, image);
+    writer_.stretchEncoded(d, picture.width(), picture.height(),
+                           picture.format() == Picture::Format::Jpeg ? emf::EmfWriter::Encoding::Jpeg
+                                                                     : emf::EmfWriter::Encoding::Png,
+                           picture.data());
 }
 
 void PageCanvas::pushClip(const RectPt& rect)

@@ -12,7 +12,7 @@ namespace corvane::office::print {
 namespace {
 
 constexpr int64_t kMaxPixels = 64ll << 20;   // as the metafile player's own bitmaps
-constexpr double kMetafilePixels = 2400;     // the longer side of a drawn metafile
+constexpr double kMetafilePixels = 1600;     // the longer side of a drawn metafile
 
 bool startsWith(std::span<const uint8_t> b, std::initializer_list<uint8_t> prefix)
 {
@@ -51,18 +51,10 @@ bool jpegSize(std::span<const uint8_t> b, int32_t& w, int32_t& h)
     return false;
 }
 
-struct Reader {
-    std::span<const uint8_t> data;
-    size_t at = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length)
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length)
 {
-    auto* r = static_cast<Reader*>(closure);
-    if (r->at + length > r->data.size())
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, r->data.data() + r->at, length);
-    r->at += length;
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -76,23 +68,25 @@ std::shared_ptr<const Picture> Picture::decode(std::span<const uint8_t> bytes)
             int64_t(picture->width_) * picture->height_ > kMaxPixels)
             return nullptr;
         picture->format_ = Format::Jpeg;
-        picture->jpeg_.assign(bytes.begin(), bytes.end());
+        picture->data_.assign(bytes.begin(), bytes.end());
         return picture;
     }
-
-    cairo_surface_t* surface = nullptr;
-    if (startsWith(bytes, {0x89, 'P', 'N', 'G'})) {
-        // The size is checked before cairo allocates the image.
-        if (bytes.size() < 24)
+    if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) {
+        // The header chunk gives the size; the data goes onto pages as it is.
+        if (bytes.size() < 33 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
             return nullptr;
         const int64_t w = int64_t(bytes[16]) << 24 | bytes[17] << 16 | bytes[18] << 8 | bytes[19];
         const int64_t h = int64_t(bytes[20]) << 24 | bytes[21] << 16 | bytes[22] << 8 | bytes[23];
         if (w <= 0 || h <= 0 || w * h > kMaxPixels)
             return nullptr;
-        Reader reader{bytes};
-        surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    } else if (bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 &&
-               bytes[40] == ' ' && bytes[41] == 'E' && bytes[42] == 'M' && bytes[43] == 'F') {
+        picture->format_ = Format::Png;
+        picture->width_ = int32_t(w);
+        picture->height_ = int32_t(h);
+        picture->data_.assign(bytes.begin(), bytes.end());
+        return picture;
+    }
+    if (bytes.size() >= 44 && bytes[0] == 1 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0 && bytes[40] == ' ' &&
+        bytes[41] == 'E' && bytes[42] == 'M' && bytes[43] == 'F') {
         try {
             const emf::Metafile mf = emf::Metafile::fromBuffer(std::vector<uint8_t>(bytes.begin(), bytes.end()));
             const emf::PageSize size = emf::pageSize(mf.header());
@@ -100,45 +94,23 @@ std::shared_ptr<const Picture> Picture::decode(std::span<const uint8_t> bytes)
                 return nullptr;
             const double scale = kMetafilePixels / std::max(size.width, size.height);
             const int w = std::max(1, int(size.width * scale + 0.5)), h = std::max(1, int(size.height * scale + 0.5));
-            surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
             cairo_t* cr = cairo_create(surface);
             emf::play(mf, cr, {.x = 0, .y = 0, .width = double(w), .height = double(h), .hairline = 1});
             cairo_destroy(cr);
+            const bool ok = cairo_surface_write_to_png_stream(surface, appendTo, &picture->data_) == CAIRO_STATUS_SUCCESS;
+            cairo_surface_destroy(surface);
+            if (!ok)
+                return nullptr;
+            picture->format_ = Format::Png;
+            picture->width_ = w;
+            picture->height_ = h;
+            return picture;
         } catch (const std::exception&) {
             return nullptr;
         }
-    } else {
-        return nullptr; // GIF, BMP, TIFF, WMF: not drawn
     }
-    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        if (surface)
-            cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    picture->width_ = w;
-    picture->height_ = h;
-    picture->pixels_.resize(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* out = picture->pixels_.data() + size_t(y) * size_t(w) * 4;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = row[x];
-            const uint8_t a = format == CAIRO_FORMAT_ARGB32 ? uint8_t(p >> 24) : 0xFF;
-            out[4 * x] = uint8_t(p);
-            out[4 * x + 1] = uint8_t(p >> 8);
-            out[4 * x + 2] = uint8_t(p >> 16);
-            out[4 * x + 3] = a;
-            if (a != 0xFF)
-                picture->alpha_ = true;
-        }
-    }
-    cairo_surface_destroy(surface);
-    return picture;
+    return nullptr; // GIF, BMP, TIFF, WMF: not drawn
 }
 
 } // namespace corvane::office::print

@@ -1,7 +1,7 @@
 #pragma once
-// A picture of a document (a PNG, JPEG, GIF, BMP or EMF part) decoded once, ready to be drawn
-// onto pages at any size: JPEG data is kept as it is (pages carry it compressed and the PDF keeps
-// it), other formats become pixels; a metafile is drawn at a resolution fitting its size.
+// A picture of a document (a PNG, JPEG or EMF part) checked once, ready to be drawn onto pages at
+// any size: PNG and JPEG data are kept as they are (pages carry them compressed); a metafile is
+// drawn into pixels at up to 1600 on its longer side and kept as PNG.
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@ namespace corvane::office::print {
 
 class Picture {
 public:
-    enum class Format { Pixels, Jpeg };
+    enum class Format { Jpeg, Png };
 
     // Decodes by content (the bytes' signature); null for data that is not a picture read here
     // (WMF, TIFF, damaged files). Never throws for bad data.
@@ -22,18 +22,13 @@ public:
     Format format() const { return format_; }
     int32_t width() const { return width_; }   // pixels
     int32_t height() const { return height_; }
-    bool hasAlpha() const { return alpha_; }
-    // Pixels: rows from the top, blue, green, red, alpha per pixel, alpha premultiplied.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // Jpeg: the file's bytes.
-    const std::vector<uint8_t>& jpeg() const { return jpeg_; }
+    // The file's bytes.
+    const std::vector<uint8_t>& data() const { return data_; }
 
 private:
-    Format format_ = Format::Pixels;
+    Format format_ = Format::Png;
     int32_t width_ = 0, height_ = 0;
-    bool alpha_ = false;
-    std::vector<uint8_t> pixels_;
-    std::vector<uint8_t> jpeg_;
+    std::vector<uint8_t> data_;
 };
 
 } // namespace corvane::office::print

@@ -117,3 +117,10 @@ std::vector<std::vector<PrintedPage>> TestPrinter::jobs() const
 }
 
 } // namespace corvane::office::testing
+
+// fontconfig keeps its default language list in a cache it never frees; the tests that print
+// measure text with it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -12,6 +12,7 @@
 
 #include "outside/office/excel/ExcelHost.h"
 #include "outside/office/package/Package.h"
+#include "outside/office/powerpoint/PowerPointHost.h"
 #include "outside/office/testing/PrintedPages.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv)
             const com::Variant book = com::CallMethod(get(app, u"Workbooks").dispatch(), u"Open", {},
                                                       {{u"FileName", name}, {u"Password", com::Variant(password)}});
             com::CallMethod(book.dispatch(), u"PrintOut", {}, {{u"ActivePrinter", com::Variant(printer.name())}});
+        } else if (kind == office::DocumentKind::PowerPoint) {
+            const com::Variant app(office::powerpoint::createPowerPointApplication());
+            const com::Variant deck = com::CallMethod(get(app, u"Presentations").dispatch(), u"Open", {},
+                                                      {{u"FileName", name}, {u"WithWindow", com::Variant(int32_t(0))}});
+            com::PutProperty(get(deck, u"PrintOptions").dispatch(), u"ActivePrinter", com::Variant(printer.name()));
+            com::CallMethod(deck.dispatch(), u"PrintOut");
         } else {
             std::fprintf(stderr, "office-print: Word documents print through the Word host\n");
             return 1;

@@ -171,7 +171,7 @@ TEST(EmfWriter, WritesJpegAndAlphaBlendedPictures)
 {
     EmfWriter w(100, 100, 96);
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xD9, 0x01};
-    w.stretchJpeg({10, 20, 50, 60}, 64, 48, jpeg);
+    w.stretchEncoded({10, 20, 50, 60}, 64, 48, EmfWriter::Encoding::Jpeg, jpeg);
     w.alphaBlend({0, 0, 30, 10}, DibImage{1, 2, 32, {1, 2, 3, 4, 5, 6, 7, 8}});
     const Metafile m = Metafile::fromBuffer(w.bytes());
 
@@ -191,7 +191,7 @@ TEST(EmfWriter, WritesJpegAndAlphaBlendedPictures)
     EXPECT_EQ(bits.u8(0), 5);                 // the bottom row comes first
 
     EXPECT_THROW(w.alphaBlend({0, 0, 1, 1}, DibImage{1, 1, 24, {1, 2, 3}}), std::invalid_argument);
-    EXPECT_THROW(w.stretchJpeg({0, 0, 1, 1}, 0, 1, jpeg), std::invalid_argument);
+    EXPECT_THROW(w.stretchEncoded({0, 0, 1, 1}, 0, 1, EmfWriter::Encoding::Png, jpeg), std::invalid_argument);
 }
 
 TEST(EmfWriter, SaveWritesTheSameBytes)

@@ -1,7 +1,7 @@
 // Application, Workbooks, Workbook, Sheets, Names and the window.
 
 #include "outside/office/common/BuiltInProperties.h"
-#include "outside/office/excel/automation/ExcelMembers.h"
+#include "outside/office/common/Members.h"
 #include "outside/office/excel/automation/ExcelObjects.h"
 #include "outside/office/print/Printer.h"
 #include "platform/text/Utf16.h"
@@ -72,10 +72,10 @@ std::span<const com::DispatchMember<ExcelApplication>> ExcelApplication::Members
 {
     using Self = ExcelApplication;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Name", r = com::Variant(u"Microsoft Excel")),
-        EXCEL_GET(2, "Version", r = com::Variant(u"16.0")),
-        EXCEL_GET(3, "ActivePrinter", r = com::Variant(self.state_->activePrinter)),
-        EXCEL_PUT(3, "ActivePrinter", {
+        OFFICE_GET(1, "Name", r = com::Variant(u"Microsoft Excel")),
+        OFFICE_GET(2, "Version", r = com::Variant(u"16.0")),
+        OFFICE_GET(3, "ActivePrinter", r = com::Variant(self.state_->activePrinter)),
+        OFFICE_PUT(3, "ActivePrinter", {
             const std::u16string name = a.Str(0);
             try {
                 print::Printer::byName(name);
@@ -84,26 +84,26 @@ std::span<const com::DispatchMember<ExcelApplication>> ExcelApplication::Members
             }
             self.state_->activePrinter = name;
         }),
-        EXCEL_GET(4, "ScreenUpdating", r = com::Variant::Bool(self.state_->screenUpdating)),
-        EXCEL_PUT(4, "ScreenUpdating", self.state_->screenUpdating = a.Bool(0)),
-        EXCEL_GET(5, "Visible", r = com::Variant::Bool(self.state_->visible)),
-        EXCEL_PUT(5, "Visible", self.state_->visible = a.Bool(0)),
-        EXCEL_GET(6, "Workbooks", r = objectOf<WorkbooksObject>(self.state_)),
-        EXCEL_GET(7, "ActiveWorkbook", {
+        OFFICE_GET(4, "ScreenUpdating", r = com::Variant::Bool(self.state_->screenUpdating)),
+        OFFICE_PUT(4, "ScreenUpdating", self.state_->screenUpdating = a.Bool(0)),
+        OFFICE_GET(5, "Visible", r = com::Variant::Bool(self.state_->visible)),
+        OFFICE_PUT(5, "Visible", self.state_->visible = a.Bool(0)),
+        OFFICE_GET(6, "Workbooks", r = objectOf<WorkbooksObject>(self.state_)),
+        OFFICE_GET(7, "ActiveWorkbook", {
             r = self.state_->active ? objectOf<WorkbookObject>(self.state_, self.state_->active) : nothing();
         }),
-        EXCEL_GET(8, "ActiveSheet", {
+        OFFICE_GET(8, "ActiveSheet", {
             const Book& b = self.state_->active;
             r = b ? objectOf<WorksheetObject>(SheetHandle{self.state_, b, b->activeSheet}) : nothing();
         }),
-        EXCEL_GET(9, "Selection", {
+        OFFICE_GET(9, "Selection", {
             const Book& b = self.state_->active;
             r = b ? objectOf<RangeObject>(SheetHandle{self.state_, b, b->activeSheet}, RangeRef{{1, 1}, {1, 1}}) : nothing();
         }),
-        EXCEL_GET(10, "ActiveWindow", r = objectOf<WindowObject>(self.state_)),
-        EXCEL_GET(11, "DisplayAlerts", r = com::Variant::Bool(self.state_->displayAlerts)),
-        EXCEL_PUT(11, "DisplayAlerts", self.state_->displayAlerts = a.Bool(0)),
-        EXCEL_CALL(12, "Quit", com::DISPATCH_METHOD, 0, 0, {}, {
+        OFFICE_GET(10, "ActiveWindow", r = objectOf<WindowObject>(self.state_)),
+        OFFICE_GET(11, "DisplayAlerts", r = com::Variant::Bool(self.state_->displayAlerts)),
+        OFFICE_PUT(11, "DisplayAlerts", self.state_->displayAlerts = a.Bool(0)),
+        OFFICE_CALL(12, "Quit", com::DISPATCH_METHOD, 0, 0, {}, {
             while (!self.state_->workbooks.empty())
                 self.state_->close(self.state_->workbooks.back());
         }),
@@ -120,7 +120,7 @@ std::span<const com::DispatchMember<WorkbooksObject>> WorkbooksObject::Members()
         u"AddToMru", u"Local", u"CorruptLoad"};
     static const std::vector<std::u16string_view> indexParam = {u"Index"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
+        OFFICE_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
             const auto& list = self.state_->workbooks;
             if (a[0].vt() == com::VT_BSTR) {
                 for (const Book& b : list)
@@ -134,8 +134,8 @@ std::span<const com::DispatchMember<WorkbooksObject>> WorkbooksObject::Members()
             if (i < 1 || size_t(i) > list.size()) badIndex();
             r = objectOf<WorkbookObject>(self.state_, list[size_t(i - 1)]);
         }),
-        EXCEL_GET(1, "Count", r = com::Variant(int32_t(self.state_->workbooks.size()))),
-        EXCEL_CALL(2, "Open", com::DISPATCH_METHOD, 15, 1, openParams, {
+        OFFICE_GET(1, "Count", r = com::Variant(int32_t(self.state_->workbooks.size()))),
+        OFFICE_CALL(2, "Open", com::DISPATCH_METHOD, 15, 1, openParams, {
             std::optional<std::u16string> password;
             if (!a.IsMissing(4) && a[4].vt() != com::VT_EMPTY) password = a.Str(4);
             const std::u16string file = a.Str(0);
@@ -153,34 +153,34 @@ std::span<const com::DispatchMember<WorkbookObject>> WorkbookObject::Members()
         u"IgnorePrintAreas"};
     static const std::vector<std::u16string_view> closeParams = {u"SaveChanges", u"Filename", u"RouteWorkbook"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Name", r = com::Variant(toUtf16(self.book().file.filename().string()))),
-        EXCEL_GET(2, "Path", r = com::Variant(toUtf16(self.book().file.parent_path().string()))),
-        EXCEL_GET(3, "FullName", r = com::Variant(toUtf16(self.book().file.string()))),
-        EXCEL_GET(4, "Saved", r = com::Variant::Bool(self.book().saved)),
-        EXCEL_PUT(4, "Saved", self.book().saved = a.Bool(0)),
-        EXCEL_GET(5, "Sheets", r = objectOf<SheetsObject>(self.state_, self.book_)),
-        EXCEL_GET(6, "Worksheets", r = objectOf<SheetsObject>(self.state_, self.book_)),
-        EXCEL_GET(7, "ActiveSheet", r = objectOf<WorksheetObject>(SheetHandle{self.state_, self.book_, self.book().activeSheet})),
-        EXCEL_GET(8, "BuiltInDocumentProperties", {
+        OFFICE_GET(1, "Name", r = com::Variant(toUtf16(self.book().file.filename().string()))),
+        OFFICE_GET(2, "Path", r = com::Variant(toUtf16(self.book().file.parent_path().string()))),
+        OFFICE_GET(3, "FullName", r = com::Variant(toUtf16(self.book().file.string()))),
+        OFFICE_GET(4, "Saved", r = com::Variant::Bool(self.book().saved)),
+        OFFICE_PUT(4, "Saved", self.book().saved = a.Bool(0)),
+        OFFICE_GET(5, "Sheets", r = objectOf<SheetsObject>(self.state_, self.book_)),
+        OFFICE_GET(6, "Worksheets", r = objectOf<SheetsObject>(self.state_, self.book_)),
+        OFFICE_GET(7, "ActiveSheet", r = objectOf<WorksheetObject>(SheetHandle{self.state_, self.book_, self.book().activeSheet})),
+        OFFICE_GET(8, "BuiltInDocumentProperties", {
             Book book = self.book_;
             r = com::Variant(makeDocumentProperties([book] {
                 return builtInProperties(book->book.properties, u"Microsoft Excel");
             }));
         }),
-        EXCEL_GET(9, "Names", r = objectOf<NamesObject>(self.state_, self.book_)),
-        EXCEL_GET(10, "HasPassword", r = com::Variant::Bool(self.book().hasPassword)),
-        EXCEL_GET(11, "WriteReserved", r = com::Variant::Bool(self.book().book.writeReserved)),
-        EXCEL_CALL(12, "PrintOut", com::DISPATCH_METHOD, 9, 0, printParams, {
+        OFFICE_GET(9, "Names", r = objectOf<NamesObject>(self.state_, self.book_)),
+        OFFICE_GET(10, "HasPassword", r = com::Variant::Bool(self.book().hasPassword)),
+        OFFICE_GET(11, "WriteReserved", r = com::Variant::Bool(self.book().book.writeReserved)),
+        OFFICE_CALL(12, "PrintOut", com::DISPATCH_METHOD, 9, 0, printParams, {
             const int from = a.IsMissing(0) ? 0 : a.I4(0);
             const int to = a.IsMissing(1) ? 0 : a.I4(1);
             const std::u16string printer = a.IsMissing(4) ? std::u16string() : a.Str(4);
             printSheets(*self.state_, self.book(), visibleSheets(self.book()), printer, from, to);
         }),
-        EXCEL_CALL(13, "Close", com::DISPATCH_METHOD, 3, 0, closeParams, {
+        OFFICE_CALL(13, "Close", com::DISPATCH_METHOD, 3, 0, closeParams, {
             self.book();
             self.state_->close(self.book_);
         }),
-        EXCEL_CALL(14, "Activate", com::DISPATCH_METHOD, 0, 0, {}, {
+        OFFICE_CALL(14, "Activate", com::DISPATCH_METHOD, 0, 0, {}, {
             self.book();
             self.state_->active = self.book_;
         }),
@@ -193,11 +193,11 @@ std::span<const com::DispatchMember<SheetsObject>> SheetsObject::Members()
     using Self = SheetsObject;
     static const std::vector<std::u16string_view> indexParam = {u"Index"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
+        OFFICE_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
             if (self.book_->closed) raiseOfficeError(kExcelError, "The workbook has been closed");
             r = sheetObject(self.state_, self.book_, a[0]);
         }),
-        EXCEL_GET(1, "Count", r = com::Variant(int32_t(self.book_->book.sheets.size()))),
+        OFFICE_GET(1, "Count", r = com::Variant(int32_t(self.book_->book.sheets.size()))),
     };
     return members;
 }
@@ -207,7 +207,7 @@ std::span<const com::DispatchMember<NamesObject>> NamesObject::Members()
     using Self = NamesObject;
     static const std::vector<std::u16string_view> params = {u"Index", u"IndexLocal", u"RefersTo"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 3, 0, params, {
+        OFFICE_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 3, 0, params, {
             const auto& names = self.book_->book.names;
             const com::Variant& index = !a.IsMissing(0) ? a[0] : a[1];
             if (!a.IsMissing(0) || !a.IsMissing(1)) {
@@ -241,7 +241,7 @@ std::span<const com::DispatchMember<NamesObject>> NamesObject::Members()
             }
             raiseOfficeError(kExcelError, "Application-defined or object-defined error");
         }),
-        EXCEL_GET(1, "Count", r = com::Variant(int32_t(self.book_->book.names.size()))),
+        OFFICE_GET(1, "Count", r = com::Variant(int32_t(self.book_->book.names.size()))),
     };
     return members;
 }
@@ -250,13 +250,13 @@ std::span<const com::DispatchMember<NameObject>> NameObject::Members()
 {
     using Self = NameObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(com::DISPID_VALUE, "Value", r = com::Variant(u"=" + self.book_->book.names.at(self.index_).refersTo)),
-        EXCEL_GET(1, "Name", {
+        OFFICE_GET(com::DISPID_VALUE, "Value", r = com::Variant(u"=" + self.book_->book.names.at(self.index_).refersTo)),
+        OFFICE_GET(1, "Name", {
             const DefinedName& n = self.book_->book.names.at(self.index_);
             r = com::Variant(n.localSheet ? self.book_->book.sheets[size_t(*n.localSheet)].name + u"!" + n.name : n.name);
         }),
-        EXCEL_GET(2, "RefersTo", r = com::Variant(u"=" + self.book_->book.names.at(self.index_).refersTo)),
-        EXCEL_GET(3, "Visible", r = com::Variant::Bool(!self.book_->book.names.at(self.index_).hidden)),
+        OFFICE_GET(2, "RefersTo", r = com::Variant(u"=" + self.book_->book.names.at(self.index_).refersTo)),
+        OFFICE_GET(3, "Visible", r = com::Variant::Bool(!self.book_->book.names.at(self.index_).hidden)),
     };
     return members;
 }
@@ -265,13 +265,13 @@ std::span<const com::DispatchMember<WindowObject>> WindowObject::Members()
 {
     using Self = WindowObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "View", r = com::Variant(int32_t(self.state_->windowView))),
-        EXCEL_PUT(1, "View", {
+        OFFICE_GET(1, "View", r = com::Variant(int32_t(self.state_->windowView))),
+        OFFICE_PUT(1, "View", {
             const int32_t v = a.I4(0);
             if (v < 1 || v > 3) raiseOfficeError(kExcelError, "Unable to set the View property of the Window class");
             self.state_->windowView = v;
         }),
-        EXCEL_GET(2, "DisplayGridlines", {
+        OFFICE_GET(2, "DisplayGridlines", {
             const Book& b = self.state_->active;
             r = com::Variant::Bool(b ? b->book.sheets[size_t(b->activeSheet)].showGridlines : true);
         }),

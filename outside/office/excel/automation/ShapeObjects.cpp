@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "outside/office/excel/automation/ExcelMembers.h"
+#include "outside/office/common/Members.h"
 #include "outside/office/excel/automation/ExcelObjects.h"
 #include "platform/text/Utf16.h"
 
@@ -25,7 +25,7 @@ std::span<const com::DispatchMember<ShapesObject>> ShapesObject::Members()
     static const std::vector<std::u16string_view> addParams = {u"Orientation", u"Left", u"Top", u"Width", u"Height"};
     static const std::vector<std::u16string_view> indexParam = {u"Index"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_CALL(1, "AddTextbox", com::DISPATCH_METHOD, 5, 5, addParams, {
+        OFFICE_CALL(1, "AddTextbox", com::DISPATCH_METHOD, 5, 5, addParams, {
             Sheet& sheet = self.h_.model();
             int n = int(sheet.textBoxes.size()) + 1;
             auto taken = [&](const std::u16string& name) {
@@ -44,8 +44,8 @@ std::span<const com::DispatchMember<ShapesObject>> ShapesObject::Members()
             self.h_.workbook().changed();
             r = objectOf<ShapeObject>(self.h_, name);
         }),
-        EXCEL_GET(2, "Count", r = com::Variant(int32_t(self.h_.model().textBoxes.size()))),
-        EXCEL_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
+        OFFICE_GET(2, "Count", r = com::Variant(int32_t(self.h_.model().textBoxes.size()))),
+        OFFICE_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
             const auto& boxes = self.h_.model().textBoxes;
             if (a[0].vt() == com::VT_BSTR) {
                 for (const TextBox& b : boxes)
@@ -67,30 +67,30 @@ std::span<const com::DispatchMember<ShapeObject>> ShapeObject::Members()
 {
     using Self = ShapeObject;
 #define SHAPE_NUMBER(id, name, field)                                                              \
-    EXCEL_GET(id, name, r = com::Variant(self.box().field)),                                       \
-        EXCEL_PUT(id, name, {                                                                      \
+    OFFICE_GET(id, name, r = com::Variant(self.box().field)),                                       \
+        OFFICE_PUT(id, name, {                                                                      \
             self.box().field = a.R8(0);                                                            \
             self.h_.workbook().changed();                                                          \
         })
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Name", r = com::Variant(self.box().name)),
+        OFFICE_GET(1, "Name", r = com::Variant(self.box().name)),
         SHAPE_NUMBER(2, "Left", left),
         SHAPE_NUMBER(3, "Top", top),
         SHAPE_NUMBER(4, "Width", width),
         SHAPE_NUMBER(5, "Height", height),
-        EXCEL_GET(6, "TextFrame", {
+        OFFICE_GET(6, "TextFrame", {
             self.box();
             r = objectOf<TextFrameObject>(com::ComPtr<ShapeObject>(&self));
         }),
-        EXCEL_GET(7, "Fill", r = objectOf<ShapeFormatObject>(com::ComPtr<ShapeObject>(&self), true)),
-        EXCEL_GET(8, "Line", r = objectOf<ShapeFormatObject>(com::ComPtr<ShapeObject>(&self), false)),
-        EXCEL_CALL(9, "Delete", com::DISPATCH_METHOD, 0, 0, {}, {
+        OFFICE_GET(7, "Fill", r = objectOf<ShapeFormatObject>(com::ComPtr<ShapeObject>(&self), true)),
+        OFFICE_GET(8, "Line", r = objectOf<ShapeFormatObject>(com::ComPtr<ShapeObject>(&self), false)),
+        OFFICE_CALL(9, "Delete", com::DISPATCH_METHOD, 0, 0, {}, {
             self.box();
             std::erase_if(self.h_.model().textBoxes, [&](const TextBox& b) { return b.name == self.name_; });
             self.h_.workbook().changed();
         }),
-        EXCEL_CALL(10, "Select", com::DISPATCH_METHOD, 1, 0, {}, self.box()),
-        EXCEL_GET(11, "Type", r = com::Variant(int32_t(17))), // msoTextBox
+        OFFICE_CALL(10, "Select", com::DISPATCH_METHOD, 1, 0, {}, self.box()),
+        OFFICE_GET(11, "Type", r = com::Variant(int32_t(17))), // msoTextBox
     };
 #undef SHAPE_NUMBER
     return members;
@@ -101,21 +101,21 @@ std::span<const com::DispatchMember<TextFrameObject>> TextFrameObject::Members()
     using Self = TextFrameObject;
     static const std::vector<std::u16string_view> charParams = {u"Start", u"Length"};
 #define FRAME_MARGIN(id, name, field)                                                              \
-    EXCEL_GET(id, name, r = com::Variant(self.shape_->box().field)),                               \
-        EXCEL_PUT(id, name, {                                                                      \
+    OFFICE_GET(id, name, r = com::Variant(self.shape_->box().field)),                               \
+        OFFICE_PUT(id, name, {                                                                      \
             self.shape_->box().field = std::max(0.0, a.R8(0));                                     \
             self.shape_->handle().workbook().changed();                                            \
         })
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "AutoSize", r = com::Variant::Bool(self.shape_->box().autoSize)),
-        EXCEL_PUT(1, "AutoSize", {
+        OFFICE_GET(1, "AutoSize", r = com::Variant::Bool(self.shape_->box().autoSize)),
+        OFFICE_PUT(1, "AutoSize", {
             self.shape_->box().autoSize = a.Bool(0);
             self.shape_->handle().workbook().changed();
         }),
-        EXCEL_CALL(2, "Characters", com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, 2, 0, charParams,
+        OFFICE_CALL(2, "Characters", com::DISPATCH_METHOD | com::DISPATCH_PROPERTYGET, 2, 0, charParams,
                    r = objectOf<CharactersObject>(self.shape_)),
-        EXCEL_GET(3, "AutoMargins", r = com::Variant::Bool(false)),
-        EXCEL_PUT(3, "AutoMargins", {
+        OFFICE_GET(3, "AutoMargins", r = com::Variant::Bool(false)),
+        OFFICE_PUT(3, "AutoMargins", {
             if (a.Bool(0)) {
                 TextBox& b = self.shape_->box();
                 b.marginLeft = b.marginRight = 7.2;
@@ -135,13 +135,13 @@ std::span<const com::DispatchMember<CharactersObject>> CharactersObject::Members
 {
     using Self = CharactersObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Text", r = com::Variant(self.shape_->box().text)),
-        EXCEL_PUT(1, "Text", {
+        OFFICE_GET(1, "Text", r = com::Variant(self.shape_->box().text)),
+        OFFICE_PUT(1, "Text", {
             self.shape_->box().text = a.Str(0);
             self.shape_->handle().workbook().changed();
         }),
-        EXCEL_GET(2, "Font", r = objectOf<CharactersFontObject>(self.shape_)),
-        EXCEL_GET(3, "Count", r = com::Variant(int32_t(self.shape_->box().text.size()))),
+        OFFICE_GET(2, "Font", r = objectOf<CharactersFontObject>(self.shape_)),
+        OFFICE_GET(3, "Count", r = com::Variant(int32_t(self.shape_->box().text.size()))),
     };
     return members;
 }
@@ -150,28 +150,28 @@ std::span<const com::DispatchMember<CharactersFontObject>> CharactersFontObject:
 {
     using Self = CharactersFontObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Size", r = com::Variant(self.shape_->box().fontSize)),
-        EXCEL_PUT(1, "Size", {
+        OFFICE_GET(1, "Size", r = com::Variant(self.shape_->box().fontSize)),
+        OFFICE_PUT(1, "Size", {
             const double size = a.R8(0);
             if (!(size >= 1 && size <= 409)) raiseOfficeError(kExcelError, "Unable to set the Size property of the Font class");
             self.shape_->box().fontSize = size;
         }),
-        EXCEL_GET(2, "ColorIndex", {
+        OFFICE_GET(2, "ColorIndex", {
             const Color c = self.shape_->box().color;
             int32_t index = 1;
             for (int i = 1; i <= 56; ++i)
                 if (paletteColor(i) == c) { index = i; break; }
             r = com::Variant(index);
         }),
-        EXCEL_PUT(2, "ColorIndex", {
+        OFFICE_PUT(2, "ColorIndex", {
             const int32_t i = a.I4(0);
             if (i < 1 || i > 56) raiseOfficeError(kExcelError, "Unable to set the ColorIndex property of the Font class");
             self.shape_->box().color = paletteColor(i);
         }),
-        EXCEL_GET(3, "Color", r = com::Variant(double(self.shape_->box().color))),
-        EXCEL_PUT(3, "Color", self.shape_->box().color = Color(a.UI4(0) & 0xFFFFFF)),
-        EXCEL_GET(4, "Name", r = com::Variant(self.shape_->box().fontName)),
-        EXCEL_PUT(4, "Name", self.shape_->box().fontName = a.Str(0)),
+        OFFICE_GET(3, "Color", r = com::Variant(double(self.shape_->box().color))),
+        OFFICE_PUT(3, "Color", self.shape_->box().color = Color(a.UI4(0) & 0xFFFFFF)),
+        OFFICE_GET(4, "Name", r = com::Variant(self.shape_->box().fontName)),
+        OFFICE_PUT(4, "Name", self.shape_->box().fontName = a.Str(0)),
     };
     return members;
 }
@@ -180,11 +180,11 @@ std::span<const com::DispatchMember<ShapeFormatObject>> ShapeFormatObject::Membe
 {
     using Self = ShapeFormatObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Visible", {
+        OFFICE_GET(1, "Visible", {
             const TextBox& b = self.shape_->box();
             r = com::Variant(int32_t((self.fill_ ? b.filled : b.lined) ? -1 : 0)); // msoTrue, msoFalse
         }),
-        EXCEL_PUT(1, "Visible", {
+        OFFICE_PUT(1, "Visible", {
             TextBox& b = self.shape_->box();
             (self.fill_ ? b.filled : b.lined) = a.I4(0) != 0;
             self.shape_->handle().workbook().changed();
@@ -206,7 +206,7 @@ std::span<const com::DispatchMember<ControlsObject>> ControlsObject::Members()
     using Self = ControlsObject;
     static const std::vector<std::u16string_view> indexParam = {u"Index"};
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
+        OFFICE_CALL(com::DISPID_VALUE, "Item", com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, 1, 1, indexParam, {
             const auto list = controlsOfKind(self.h_.model(), self.kind_);
             if (a[0].vt() == com::VT_BSTR) {
                 for (size_t i = 0; i < list.size(); ++i)
@@ -220,7 +220,7 @@ std::span<const com::DispatchMember<ControlsObject>> ControlsObject::Members()
             if (i < 1 || size_t(i) > list.size()) raiseOfficeError(kExcelError, "Unable to get the Item property");
             r = objectOf<ControlObject>(self.h_, self.kind_, size_t(i - 1));
         }),
-        EXCEL_GET(1, "Count", r = com::Variant(int32_t(controlsOfKind(self.h_.model(), self.kind_).size()))),
+        OFFICE_GET(1, "Count", r = com::Variant(int32_t(controlsOfKind(self.h_.model(), self.kind_).size()))),
     };
     return members;
 }
@@ -229,8 +229,8 @@ std::span<const com::DispatchMember<ControlObject>> ControlObject::Members()
 {
     using Self = ControlObject;
     static const com::DispatchMember<Self> members[] = {
-        EXCEL_GET(1, "Visible", r = com::Variant::Bool(self.control().visible)),
-        EXCEL_PUT(1, "Visible", {
+        OFFICE_GET(1, "Visible", r = com::Variant::Bool(self.control().visible)),
+        OFFICE_PUT(1, "Visible", {
             FormControl& c = self.control();
             const bool v = a.Bool(0);
             if (c.visible != v) {
@@ -238,22 +238,22 @@ std::span<const com::DispatchMember<ControlObject>> ControlObject::Members()
                 self.h_.workbook().changed();
             }
         }),
-        EXCEL_GET(com::DISPID_VALUE, "Value", {
+        OFFICE_GET(com::DISPID_VALUE, "Value", {
             const FormControl& c = self.control();
             if (c.kind == FormControl::Kind::CheckBox || c.kind == FormControl::Kind::OptionButton)
                 r = com::Variant(int32_t(c.value == 1 ? xlOn : c.value == 2 ? xlMixed : xlOff));
             else
                 r = com::Variant(int32_t(c.value));
         }),
-        EXCEL_GET(2, "Caption", r = com::Variant(self.control().caption)),
-        EXCEL_GET(3, "Text", {
+        OFFICE_GET(2, "Caption", r = com::Variant(self.control().caption)),
+        OFFICE_GET(3, "Text", {
             const FormControl& c = self.control();
             r = com::Variant(c.kind == FormControl::Kind::DropDown || c.kind == FormControl::Kind::ListBox ? c.text
                              : c.kind == FormControl::Kind::EditBox                                     ? c.text
                                                                                                          : c.caption);
         }),
-        EXCEL_GET(4, "Index", r = com::Variant(int32_t(self.index_ + 1))),
-        EXCEL_GET(5, "GroupBox", {
+        OFFICE_GET(4, "Index", r = com::Variant(int32_t(self.index_ + 1))),
+        OFFICE_GET(5, "GroupBox", {
             // The group box whose frame holds the option button's top-left corner.
             const FormControl& c = self.control();
             const SheetGeometry& g = self.h_.geometry();
@@ -268,22 +268,22 @@ std::span<const com::DispatchMember<ControlObject>> ControlObject::Members()
             }
             raiseOfficeError(kExcelError, "Unable to get the GroupBox property of the OptionButton class");
         }),
-        EXCEL_GET(6, "ListFillRange", r = com::Variant(self.control().listFillRange)),
-        EXCEL_GET(7, "Left", r = com::Variant(self.h_.geometry().left(self.control().from))),
-        EXCEL_GET(8, "Top", r = com::Variant(self.h_.geometry().top(self.control().from))),
-        EXCEL_GET(9, "Width", {
+        OFFICE_GET(6, "ListFillRange", r = com::Variant(self.control().listFillRange)),
+        OFFICE_GET(7, "Left", r = com::Variant(self.h_.geometry().left(self.control().from))),
+        OFFICE_GET(8, "Top", r = com::Variant(self.h_.geometry().top(self.control().from))),
+        OFFICE_GET(9, "Width", {
             const FormControl& c = self.control();
             const SheetGeometry& g = self.h_.geometry();
             r = com::Variant(std::max(0.0, g.left(c.to) - g.left(c.from)));
         }),
-        EXCEL_GET(10, "Height", {
+        OFFICE_GET(10, "Height", {
             const FormControl& c = self.control();
             const SheetGeometry& g = self.h_.geometry();
             r = com::Variant(std::max(0.0, g.top(c.to) - g.top(c.from)));
         }),
-        EXCEL_GET(11, "Name", r = com::Variant(self.control().name)),
-        EXCEL_GET(12, "LinkedCell", r = com::Variant(self.control().linkedCell)),
-        EXCEL_GET(13, "PrintObject", r = com::Variant::Bool(self.control().printed)),
+        OFFICE_GET(11, "Name", r = com::Variant(self.control().name)),
+        OFFICE_GET(12, "LinkedCell", r = com::Variant(self.control().linkedCell)),
+        OFFICE_GET(13, "PrintObject", r = com::Variant::Bool(self.control().printed)),
     };
     return members;
 }

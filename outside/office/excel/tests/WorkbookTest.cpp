@@ -36,7 +36,7 @@ struct WorkbookTest : ::testing::Test {
 TEST_F(WorkbookTest, ApplicationWorkbooksAndSheets)
 {
     EXPECT_EQ(get(app, u"Name").bstr(), u"Microsoft Excel");
-    EXPECT_GE(std::stod(std::string(get(app, u"Version").ToString().begin(), get(app, u"Version").ToString().end())), 12);
+    EXPECT_GE(get(app, u"Version").ToR8(), 12);
     EXPECT_EQ(get(app, u"ActiveWorkbook").dispatch(), nullptr);
     const com::Variant book = openFixture();
     EXPECT_EQ(get(get(app, u"Workbooks"), u"Count").ToI4(), 1);

@@ -183,7 +183,7 @@ TEST(PageCanvasTest, PicturesAreDrawnAtTheirRectangle)
     const auto picture = Picture::decode(png(20, 10, 0xFF0000FF));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width(), 20);
-    EXPECT_TRUE(picture->hasAlpha());
+    EXPECT_EQ(picture->format(), Picture::Format::Png);
     PageCanvas page(100, 100, 600);
     page.fillRect({0, 0, 100, 100}, 0x00FF00);
     page.picture({20, 20, 80, 50}, *picture);

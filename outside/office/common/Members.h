@@ -1,11 +1,12 @@
 #pragma once
-// Shorthands for the Excel objects' member tables: a property get, a property put and a method,
-// each with a handler body that has `self`, the arguments `a` and the result `r`.
+// Shorthands for the member tables of the hosts' automation objects: a property get, a property
+// put and a method, each with a handler body that has `self`, the arguments `a` and the result `r`,
+// and the helpers their handlers share.
 
 #include "outside/office/common/OfficeErrors.h"
 #include "platform/com/Dispatch.h"
 
-#define EXCEL_GET(id, name, ...)                                                                   \
+#define OFFICE_GET(id, name, ...)                                                                   \
     {id, u##name, com::DISPATCH_PROPERTYGET, 0,                                                    \
      [](Self& self, com::DispatchArgs& a, com::Variant& r) -> com::HRESULT {                       \
          (void)self;                                                                               \
@@ -14,17 +15,18 @@
          __VA_ARGS__;                                                                              \
          return com::S_OK;                                                                         \
      }}
-#define EXCEL_PUT(id, name, ...)                                                                   \
+#define OFFICE_PUT(id, name, ...)                                                                   \
     {id, u##name, com::DISPATCH_PROPERTYPUT, 1,                                                    \
      [](Self& self, com::DispatchArgs& a, com::Variant& r) -> com::HRESULT {                       \
          (void)self;                                                                               \
+         (void)a;                                                                                  \
          (void)r;                                                                                  \
          __VA_ARGS__;                                                                              \
          return com::S_OK;                                                                         \
      }}
 // A method (or a property with arguments) taking at most `count` arguments, `required` of them
 // needed, named as `params` lists them.
-#define EXCEL_CALL(id, name, kinds, count, required, params, ...)                                  \
+#define OFFICE_CALL(id, name, kinds, count, required, params, ...)                                  \
     {id, u##name, kinds, count,                                                                    \
      [](Self& self, com::DispatchArgs& a, com::Variant& r) -> com::HRESULT {                       \
          (void)self;                                                                               \
@@ -35,7 +37,7 @@
      },                                                                                            \
      params, required}
 
-namespace corvane::office::excel {
+namespace corvane::office {
 
 template <class T, class... A> com::Variant objectOf(A&&... args)
 {
@@ -52,4 +54,4 @@ inline com::Variant nothing()
     raiseOfficeError(kSubscriptOutOfRange, "Subscript out of range");
 }
 
-} // namespace corvane::office::excel
+} // namespace corvane::office
