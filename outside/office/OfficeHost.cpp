@@ -1,5 +1,7 @@
 #include "outside/office/OfficeHost.h"
 
+#include "outside/office/excel/ExcelHost.h"
+#include "outside/office/powerpoint/PowerPointHost.h"
 #include "outside/office/word/host/WordHost.h"
 #include "platform/com/ComError.h"
 
@@ -10,12 +12,11 @@ com::ComPtr<com::IDispatch> CreateApplication(DocumentKind kind) {
     case DocumentKind::Word:
         return com::ComPtr<com::IDispatch>(word::createWordApplication().get());
     case DocumentKind::Excel:
+        return excel::createExcelApplication();
     case DocumentKind::PowerPoint:
-        break;
+        return powerpoint::createPowerPointApplication();
     }
-    throw com::ComError(com::REGDB_E_CLASSNOTREG,
-                        kind == DocumentKind::Excel ? "the Office host has no Excel yet"
-                                                    : "the Office host has no PowerPoint yet");
+    throw com::ComError(com::REGDB_E_CLASSNOTREG, "the Office host plays no such application");
 }
 
 } // namespace corvane::office
