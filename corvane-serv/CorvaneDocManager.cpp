@@ -7,6 +7,7 @@ com::HRESULT CorvaneDocManager::AddMetaJob(const std::u16string& guidString,
     return service_.WhileReady([&] {
         MetaJobStore* store = service_.Store();
         if (!store) return com::E_FAIL;
+        // A meta-job that is pending already (a retried call) is accepted as it stands.
         store->Add(guidString, xmlString);
         return com::S_OK;
     });

@@ -9,7 +9,6 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"
 #include "shared/preferences/Preferences.h"
-#include "shared/xml/XmlDocument.h"
 
 #include <stdexcept>
 
@@ -28,16 +27,6 @@ long LeadingNumber(const std::u16string& text) {
         value = value > 100000000 ? value : value * 10 + (c - u'0');
     }
     return value;
-}
-
-// The PDF path a meta-job names, for messages; empty when the text does not say.
-std::string OutputPathOf(const std::u16string& metaJob) {
-    XmlDocument document;
-    const std::string text = platform::toUtf8(metaJob);
-    document.LoadFromMemory(text.data(), text.size());
-    XmlNode* root = document.GetRoot();
-    XmlNode* pdf = root ? root->FindChild("PDF") : nullptr;
-    return pdf ? pdf->GetAttribute("Path") : std::string();
 }
 
 } // namespace

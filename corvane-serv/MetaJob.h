@@ -12,4 +12,8 @@ struct MetaJob {
     std::u16string xml;
 };
 
+// The PDF path a meta-job names (its PDF element's Path, as the system wrote it); empty when the
+// text does not say.
+std::string OutputPathOf(const std::u16string& metaJob);
+
 } // namespace corvane::serv

@@ -59,7 +59,7 @@ void MetaJobStore::Unindex(List::iterator entry) {
     if (--guidLengths_[length] == 0) guidLengths_.erase(length);
 }
 
-void MetaJobStore::Add(std::u16string guid, std::u16string xml) {
+bool MetaJobStore::Add(std::u16string guid, std::u16string xml) {
     // The file form is made before taking the lock: parsing a large text holds nobody up.
     std::string element = StoredElement(xml);
     if (element.empty() && log_)
@@ -67,10 +67,15 @@ void MetaJobStore::Add(std::u16string guid, std::u16string xml) {
                                     " is not an XML document; it is kept until this service stops"
                                     " but cannot be written to the store file");
     std::lock_guard lock(mutex_);
+    // Compared in the file's form, which is all that is left of a meta-job loaded after a restart.
+    if (auto same = byGuid_.find(guid); same != byGuid_.end() && !element.empty())
+        for (const List::iterator& pending : same->second)
+            if (pending->element == element) return false;
     list_.push_back(
         Entry{nextOrder_++, MetaJob{std::move(guid), std::move(xml)}, std::move(element)});
     Index(std::prev(list_.end()));
     if (!path_.empty()) WriteLocked(path_);
+    return true;
 }
 
 std::optional<MetaJob> MetaJobStore::FindInText(std::u16string_view text) const {

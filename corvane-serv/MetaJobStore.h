@@ -27,8 +27,11 @@ class MetaJobStore {
 public:
     explicit MetaJobStore(ServiceLog log = LogToStandardError);
 
-    // Appends a copy of the meta-job. Does not look at the GUID or the text.
-    void Add(std::u16string guid, std::u16string xml);
+    // Appends a copy of the meta-job; false when the same meta-job (the same GUID and the same
+    // document) is pending already: a client whose call was answered by a service that died
+    // before the answer arrived hands it in again, and a second copy would never pair. Another
+    // document under a pending GUID is appended.
+    bool Add(std::u16string guid, std::u16string xml);
     // The first added meta-job whose GUID occurs in `text` (case-sensitive). An empty GUID
     // occurs in every text and would claim any print job; it never pairs.
     std::optional<MetaJob> FindInText(std::u16string_view text) const;

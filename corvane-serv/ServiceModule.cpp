@@ -1,5 +1,6 @@
 #include "corvane-serv/ServiceModule.h"
 
+#include "corvane-serv/InstallationEnvironment.h"
 #include "corvane-serv/RunningServer.h"
 #include "corvane-serv/ServerRegistration.h"
 #include "platform/com/ComError.h"
@@ -19,12 +20,14 @@
 #include <cstdio>
 #include <exception>
 #include <thread>
+#include <unistd.h>
 
 namespace corvane::serv {
 namespace {
 
 using service::EVENTLOG_ERROR_TYPE;
 using service::EVENTLOG_INFORMATION_TYPE;
+using service::EVENTLOG_WARNING_TYPE;
 
 // How long uninstalling waits for a running server to stop: its stop sequence waits for the
 // worker up to WaitTime (30000 ms as installed).
@@ -158,7 +161,11 @@ bool ServiceModule::Install() {
         return false;
     }
     if (manager_.Exists(serviceName_)) return true;
-    if (manager_.Create({serviceName_, serviceName_, executable_, {}}) != service::ERROR_SUCCESS) {
+    service::ServiceConfig config;
+    config.name = config.displayName = serviceName_;
+    config.executable = executable_;
+    config.environment = InstallationEnvironment();
+    if (manager_.Create(config) != service::ERROR_SUCCESS) {
         Message("Could not start service");
         return false;
     }
@@ -172,7 +179,7 @@ com::HRESULT ServiceModule::RegisterServer() {
     if (const auto hr = RegisterClasses(executable_); com::Failed(hr)) return hr;
     try {
         com::WriteActivationFiles(kAppId, servedClsids(), executable_, {},
-                                  service::unitNameFor(serviceName_));
+                                  service::unitNameFor(serviceName_), InstallationEnvironment());
     } catch (const std::exception& e) {
         Message(e.what());
         return com::E_FAIL;
@@ -211,19 +218,42 @@ bool ServiceModule::TakeInstanceLock(const std::string& dataFolder) {
             return false;
         }
     }
-    if (!instanceLock_)
+    if (!instanceLock_) {
         log_.Report(EVENTLOG_ERROR_TYPE, "The installation cannot be locked: " + error);
-    return bool(instanceLock_);
+        return false;
+    }
+    // The holder's process ID stays in the file until it lets go in order; finding one means the
+    // process before this one was killed or crashed.
+    const std::string previous = instanceLock_->Note();
+    if (!previous.empty() && previous != std::to_string(::getpid()))
+        log_.Report(EVENTLOG_WARNING_TYPE,
+                    "The previous corvane-serv process (process " + previous +
+                        ") ended without stopping; this one takes over its pending meta-jobs "
+                        "and print jobs");
+    instanceLock_->SetNote(std::to_string(::getpid()));
+    return true;
+}
+
+void ServiceModule::ReportNameTakeOver(const com::LocalServer& server) {
+    if (server.WaitedForNames())
+        log_.Report(EVENTLOG_WARNING_TYPE, "The bus names were still held when this process "
+                                           "started (a server that had just ended); they are "
+                                           "served by this one now");
+}
+
+void ServiceModule::ReleaseInstanceLock() {
+    if (instanceLock_) instanceLock_->SetNote("");
+    instanceLock_.reset();
 }
 
 void ServiceModule::StopHost(ServiceHost& host) {
     try {
         host.Stop();
     } catch (...) {
-        instanceLock_.reset();
+        ReleaseInstanceLock();
         throw;
     }
-    instanceLock_.reset();
+    ReleaseInstanceLock();
 }
 
 com::HRESULT ServiceModule::Run(const HostFactory& makeHost, const std::string& dataFolder) {
@@ -246,13 +276,13 @@ com::HRESULT ServiceModule::Run(const HostFactory& makeHost, const std::string& 
     } catch (const std::exception& e) {
         log_.Report(EVENTLOG_ERROR_TYPE,
                     std::string("The job manager could not start: ") + e.what());
-        instanceLock_.reset();
+        ReleaseInstanceLock();
         return com::E_FAIL;
     }
     host_ = host.get();
     const auto hr = runAsService ? ServiceMain(*host) : RunLocalServer(*host);
     host_ = nullptr;
-    instanceLock_.reset();
+    ReleaseInstanceLock();
     return hr;
 }
 
@@ -272,7 +302,8 @@ com::HRESULT ServiceModule::ServiceMain(ServiceHost& host) {
     try {
         server = std::make_unique<com::LocalServer>(kAppId);
         host.RegisterClassObjects(*server);
-        server->Start();
+        server->Start(kNameWait);
+        ReportNameTakeOver(*server);
     } catch (const std::exception& e) {
         log_.Report(EVENTLOG_ERROR_TYPE, std::string("The classes cannot be served: ") + e.what());
         result = resultOf(e);
@@ -362,7 +393,8 @@ com::HRESULT ServiceModule::RunLocalServer(ServiceHost& host) {
     try {
         com::LocalServer server(kAppId);
         host.RegisterClassObjects(server);
-        server.Start();
+        server.Start(kNameWait);
+        ReportNameTakeOver(server);
         bool run = false;
         {
             std::lock_guard lock(serverLock_);

@@ -40,6 +40,10 @@ inline constexpr const char* kServiceCaptionPath = "MainSettings\\Service\\Capti
 inline constexpr const char* kInstanceLockFile = "corvane-serv.lock";
 inline constexpr std::chrono::seconds kInstanceWait{15};
 
+// How long a starting process waits for bus names that another connection still holds: those of
+// a server that has just ended go once the bus has seen it go.
+inline constexpr std::chrono::seconds kNameWait{5};
+
 // The run of a plain local server: it ends this long after its last client, then pauses.
 inline constexpr std::chrono::milliseconds kDelayedShutdown{5000};
 inline constexpr std::chrono::milliseconds kShutdownPause{1000};
@@ -110,7 +114,10 @@ private:
     void StopSequence();
     // Stops the job manager and lets another process have the installation.
     void StopHost(ServiceHost& host);
+    // Takes the lock and notes this process in it; says so when a predecessor left its note.
     bool TakeInstanceLock(const std::string& dataFolder);
+    void ReleaseInstanceLock();
+    void ReportNameTakeOver(const com::LocalServer& server);
     // Stops the running server's loop, or keeps it from starting.
     void EndServerLoop();
     bool Install();

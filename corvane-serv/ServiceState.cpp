@@ -1,5 +1,8 @@
 #include "corvane-serv/ServiceState.h"
 
+#include "platform/paths/Paths.h"
+#include "platform/paths/ReplaceFile.h"
+
 namespace corvane::serv {
 
 ServiceState::ServiceState(ServiceOptions options) : options_(std::move(options)) {}
@@ -16,6 +19,7 @@ void ServiceState::Start() {
         suppressed_ = preferences_->GetDataBaseCache();
         store_ = std::make_unique<MetaJobStore>(options_.log);
         store_->Load(preferences_->GetDataBasePath());
+        RemoveHalfWrittenFiles();
         profiles_.Load(preferences_->GetProfilesPath());
         worker_ = std::make_unique<JobThread>();
         JobThreadSetup setup;
@@ -58,6 +62,19 @@ void ServiceState::Stop() {
         }
     }
     TearDown();
+}
+
+void ServiceState::RemoveHalfWrittenFiles() {
+    // A process killed while it wrote left its staging file beside the store file, or beside the
+    // PDF of the pair it was saving, which is still pending and converted again.
+    std::vector<std::string> targets{platform::nativePath(preferences_->GetDataBasePath())};
+    for (const MetaJob& job : store_->Snapshot())
+        if (const std::string output = OutputPathOf(job.xml); !output.empty())
+            targets.push_back(platform::nativePath(output));
+    for (const std::string& path : platform::RemoveAbandonedStagingFiles(targets))
+        if (options_.log)
+            options_.log(LogLevel::Warning,
+                         "Removed " + path + ", left half written by a process that ended");
 }
 
 void ServiceState::TearDown() {

@@ -38,9 +38,10 @@ public:
     ServiceState& operator=(const ServiceState&) = delete;
 
     // Creates the preferences, reads DataBase\Cache, loads the pending meta-jobs from
-    // DataBase\Path, loads the profiles from Profiles\Path, creates, configures and runs the
-    // worker, and sets the service ready. Throws (leaving the service stopped) when the
-    // preferences cannot be read or the worker cannot be started.
+    // DataBase\Path (and removes what a killed predecessor left half written beside the store
+    // file and the pending meta-jobs' PDFs), loads the profiles from Profiles\Path, creates,
+    // configures and runs the worker, and sets the service ready. Throws (leaving the service
+    // stopped) when the preferences cannot be read or the worker cannot be started.
     void Start();
     // Clears ready, stops the worker without waiting, writes the pending meta-jobs, waits for the
     // worker at most WaitTime\Value ms, then destroys the worker, the store and the preferences
@@ -69,6 +70,7 @@ public:
     const ServiceLog& Log() const { return options_.log; }
 
 private:
+    void RemoveHalfWrittenFiles();
     void TearDown();
 
     ServiceOptions options_;

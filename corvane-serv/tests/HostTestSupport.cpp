@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
 
+#include "platform/com/ServiceFiles.h"
 #include "support/Wait.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -137,11 +139,21 @@ com::ComPtr<com::IDispatch> ConnectToServer(const com::CLSID& clsid) {
     return object;
 }
 
-PrivateBus::PrivateBus(const HostInstallation& host) {
+PrivateBus::PrivateBus(const HostInstallation& host, Kind kind) {
     const auto socket = host.Root() / "bus";
     address_ = "unix:path=" + socket.string();
-    pid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address_},
-                 host.Environment());
+    if (kind == Kind::Session) {
+        pid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--address=" + address_},
+                     host.Environment());
+    } else {
+        const auto config = host.Root() / "bus.conf";
+        std::ofstream(config) << com::PrivateBusConfiguration(address_, host.ActivationFolder());
+        std::vector<std::string> env{"HOME=" + (host.Root() / "bus-home").string()};
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        pid_ = Spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork"}, env);
+    }
     ready_ = pid_ && test::WaitUntil([&] { return fs::exists(socket); });
 }
 

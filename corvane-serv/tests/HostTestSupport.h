@@ -53,13 +53,18 @@ int WaitForExit(pid_t pid);
 // serves it; empty when none did within the wait guard.
 com::ComPtr<com::IDispatch> ConnectToServer(const com::CLSID& clsid);
 
-// A session bus of the test's own, started with the installation's environment, so that it
-// starts corvane-serv from the activation file registration wrote (the standard session
-// configuration reads those from $XDG_DATA_HOME). A process connects to one bus for its
-// lifetime: a test that uses this one runs outside dbus-run-session.
+// A session bus of the test's own, that starts corvane-serv from the activation files that
+// registration wrote. A process connects to one bus for its lifetime: a test that uses this one
+// runs outside dbus-run-session.
 class PrivateBus {
 public:
-    explicit PrivateBus(const HostInstallation& host);
+    // Session: the standard session configuration (which reads activation files from
+    // $XDG_DATA_HOME) and the installation's environment, as dbus-run-session gives.
+    // Bare: com::PrivateBusConfiguration and an environment that holds nothing of the
+    // installation (PATH and a HOME of its own), as a launcher's private bus: what a server it
+    // starts finds, it finds through the activation files alone.
+    enum class Kind { Session, Bare };
+    explicit PrivateBus(const HostInstallation& host, Kind kind = Kind::Session);
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

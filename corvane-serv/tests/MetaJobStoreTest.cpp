@@ -74,6 +74,31 @@ TEST(MetaJobStore, RemoveTakesTheFirstOfEqualGuidsAndThePairingMovesOn) {
     EXPECT_EQ(store.Count(), 1u);
 }
 
+TEST(MetaJobStore, TheSameMetaJobHandedInAgainIsKeptOnceEvenAcrossARestart) {
+    TempDir dir;
+    const std::string file = (dir / "metajobs.xml").string();
+    {
+        MetaJobStore store;
+        store.Load(file);
+        EXPECT_TRUE(store.Add(kA, Job(kA, "<Links/>")));
+        EXPECT_FALSE(store.Add(kA, Job(kA, "<Links/>")));
+        // Another document under the same GUID, and a text that is no document, are added.
+        EXPECT_TRUE(store.Add(kA, Job(kA, "<Bookmarks/>")));
+        EXPECT_TRUE(store.Add(kB, u"not xml"));
+        EXPECT_TRUE(store.Add(kB, u"not xml"));
+        EXPECT_EQ(store.Count(), 4u);
+    }
+    // After a restart the meta-job is known by the file's form of it.
+    MetaJobStore restarted;
+    restarted.Load(file);
+    ASSERT_EQ(restarted.Count(), 2u);
+    EXPECT_FALSE(restarted.Add(kA, Job(kA, "<Links/>")));
+    EXPECT_FALSE(restarted.Add(kA, Job(kA, "<Bookmarks/>")));
+    EXPECT_TRUE(restarted.Remove(kA));
+    EXPECT_TRUE(restarted.Add(kA, Job(kA, "<Links/>"))); // no longer pending
+    EXPECT_EQ(restarted.Count(), 2u);
+}
+
 TEST(MetaJobStore, ManyPendingMetaJobsPairExactly) {
     MetaJobStore store;
     std::vector<std::u16string> guids;

@@ -152,14 +152,28 @@ TEST_F(RegistrationTest, RegServerWritesTheClassesTheAppIdTheUnitAndTheActivatio
     const auto text = readFile(unit);
     EXPECT_NE(text.find("\nExecStart=\"" + exe + "\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nType=notify\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nRestart=on-failure\n"), std::string::npos) << text;
+    // The folders of this installation go with the unit and the activation files, so that
+    // whoever starts the service, it serves this installation.
+    const std::string folders[] = {"CORVANE_COMMON_APPDATA=" + (host.Root() / "common").string(),
+                                   "CORVANE_REGISTRY_DIR=" + (host.Root() / "registry").string(),
+                                   "VESK_SPOOL_DIR=" + (host.Root() / "spool").string(),
+                                   "CORVANE_EVENT_LOG_FILE=" + host.EventLogFile().string()};
+    for (const auto& folder : folders)
+        EXPECT_NE(text.find("\nEnvironment=\"" + folder + "\"\n"), std::string::npos) << text;
     EXPECT_EQ(filesIn(host.UnitFolder()), 1u);
     EXPECT_EQ(filesIn(host.ActivationFolder()), 1u + kServedClasses.size());
     // A call through a bus under the service manager starts the installed unit, not a stray copy.
-    for (const auto& entry : fs::directory_iterator(host.ActivationFolder()))
-        EXPECT_NE(readFile(entry.path())
-                      .find("\nSystemdService=Corvane\\x20Conversion\\x20Service.service\n"),
+    for (const auto& entry : fs::directory_iterator(host.ActivationFolder())) {
+        const auto activation = readFile(entry.path());
+        EXPECT_NE(activation.find("\nSystemdService=Corvane\\x20Conversion\\x20Service.service\n"),
                   std::string::npos)
             << entry.path();
+        std::string exec = "\nExec='/usr/bin/env' --";
+        for (const auto& folder : folders)
+            exec += " '" + folder + "'";
+        EXPECT_NE(activation.find(exec + " '" + exe + "'\n"), std::string::npos) << activation;
+    }
 }
 
 TEST_F(RegistrationTest, RegisteringTwiceReplacesAndUnregisteringInLowerCaseRemovesAll) {

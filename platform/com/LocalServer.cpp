@@ -15,6 +15,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corvane::com {
@@ -29,6 +30,7 @@ struct LocalServer::State {
     std::unique_ptr<sdbus::IProxy> bus;
     std::map<CLSID, ClassFactory, GuidLess> classes;
     std::vector<std::string> names;
+    bool waitedForNames = false;
 
     // Objects held by clients, by the number they know them under.
     struct Held {
@@ -324,20 +326,31 @@ void LocalServer::RegisterClassObject(const CLSID& clsid, ClassFactory factory) 
     state_->classes[clsid] = std::move(factory);
 }
 
-void LocalServer::Start() {
+void LocalServer::Start(std::chrono::milliseconds waitForNames) {
     auto& s = *state_;
     if (!s.object) s.Register();
     std::vector<std::string> names{BusNameForApp(s.appId)};
     for (const auto& [clsid, factory] : s.classes)
         names.push_back(BusNameForClass(clsid));
+    s.waitedForNames = false;
+    const auto until = Clock::now() + waitForNames;
     for (const auto& name : names) {
-        try {
-            s.connection->requestName(name);
-            s.names.push_back(name);
-        } catch (const sdbus::Error& e) {
-            Revoke();
-            throw ComError(CO_E_SERVER_EXEC_FAILURE,
-                           "cannot claim the bus name " + name + ": " + e.getMessage());
+        for (;;) {
+            try {
+                s.connection->requestName(name);
+                s.names.push_back(name);
+                break;
+            } catch (const sdbus::Error& e) {
+                // A server that has just ended may hold its names until the bus notices.
+                if (Clock::now() < until) {
+                    s.waitedForNames = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    continue;
+                }
+                Revoke();
+                throw ComError(CO_E_SERVER_EXEC_FAILURE,
+                               "cannot claim the bus name " + name + ": " + e.getMessage());
+            }
         }
     }
     s.lastActivity = Clock::now();
@@ -375,6 +388,10 @@ void LocalServer::Run(std::optional<std::chrono::milliseconds> idleTime) {
     while (read(s.wakeFd, &drained, sizeof drained) > 0) {
     }
     s.stopRequested = false;
+}
+
+bool LocalServer::WaitedForNames() const {
+    return state_->waitedForNames;
 }
 
 void LocalServer::Stop() {

@@ -29,8 +29,12 @@ public:
     // Before Start: the classes this process serves (as CoRegisterClassObject, multiple use).
     void RegisterClassObject(const CLSID& clsid, ClassFactory factory);
     // Claims the bus names of the application and of every registered class, and starts taking
-    // calls. Throws ComError (CO_E_SERVER_EXEC_FAILURE) when a name belongs to another process.
-    void Start();
+    // calls. Throws ComError (CO_E_SERVER_EXEC_FAILURE) when a name belongs to another process
+    // and still does after `waitForNames` (a server that has just ended keeps its names until
+    // the bus has seen it go).
+    void Start(std::chrono::milliseconds waitForNames = {});
+    // Whether the last Start had to wait for a name that another connection held.
+    bool WaitedForNames() const;
     // Runs the loop on this thread until Stop(), or — with `idleTime` — until no client has held
     // an object for that long (counted from the last release, or from the start when no object
     // was ever made). Throws ComError(RPC_E_DISCONNECTED) when the bus goes away.

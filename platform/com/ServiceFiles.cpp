@@ -2,6 +2,7 @@
 
 #include "platform/com/BusNames.h"
 #include "platform/paths/ReplaceFile.h"
+#include "platform/shell/EnvironmentName.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,9 @@
 namespace corvane::com {
 
 namespace {
+
+// Runs a program with variables added to its environment; part of every Debian system.
+constexpr const char* kEnvProgram = "/usr/bin/env";
 
 std::string Quoted(const std::string& word) {
     if (word.find_first_of("\r\n") != std::string::npos)
@@ -50,8 +54,20 @@ std::filesystem::path ActivationFolder() {
 }
 
 std::string ActivationCommand(const std::filesystem::path& program,
-                              const std::vector<std::string>& arguments) {
-    std::string line = Quoted(program.string());
+                              const std::vector<std::string>& arguments,
+                              const ActivationEnvironment& environment) {
+    std::string line;
+    if (!environment.empty()) {
+        // "--" ends env's options, so no value can be taken for one.
+        line = Quoted(kEnvProgram) + " --";
+        for (const auto& [name, value] : environment) {
+            if (!platform::IsEnvironmentName(name))
+                throw std::invalid_argument("not a variable's name: " + name);
+            line += " " + Quoted(name + "=" + value);
+        }
+        line += " ";
+    }
+    line += Quoted(program.string());
     for (const auto& a : arguments)
         line += " " + Quoted(a);
     return line;
@@ -59,9 +75,9 @@ std::string ActivationCommand(const std::filesystem::path& program,
 
 void WriteActivationFiles(const IID& appId, const std::vector<CLSID>& classes,
                           const std::filesystem::path& program,
-                          const std::vector<std::string>& arguments,
-                          const std::string& systemdUnit) {
-    std::string exec = ActivationCommand(program, arguments);
+                          const std::vector<std::string>& arguments, const std::string& systemdUnit,
+                          const ActivationEnvironment& environment) {
+    std::string exec = ActivationCommand(program, arguments, environment);
     if (systemdUnit.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("a unit name holds a line break");
     const std::string unitLine =
@@ -73,6 +89,45 @@ void WriteActivationFiles(const IID& appId, const std::vector<CLSID>& classes,
     for (const auto& name : Names(appId, classes))
         WriteFileAtomically(folder / (name + ".service"),
                             "[D-BUS Service]\nName=" + name + "\nExec=" + exec + "\n" + unitLine);
+}
+
+std::string PrivateBusConfiguration(const std::string& listenAddress,
+                                    const std::filesystem::path& serviceFolder) {
+    auto escaped = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out.push_back(c);
+            }
+        }
+        return out;
+    };
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>session</type>\n"
+           "  <listen>" +
+           escaped(listenAddress) +
+           "</listen>\n"
+           "  <servicedir>" +
+           escaped((serviceFolder.empty() ? ActivationFolder() : serviceFolder).string()) +
+           "</servicedir>\n"
+           "  <policy context=\"default\">\n"
+           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+           "    <allow eavesdrop=\"true\"/>\n"
+           "    <allow own=\"*\"/>\n"
+           "  </policy>\n"
+           "</busconfig>\n";
 }
 
 void RemoveActivationFiles(const IID& appId, const std::vector<CLSID>& classes) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace corvane::platform {
 
@@ -29,6 +30,24 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path,
             return fail("cannot lock " + path);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string FileLock::Note() const {
+    std::string text;
+    char buffer[256];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd_.get(), buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || text.size() > 4096) return text;
+        text.append(buffer, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+bool FileLock::SetNote(std::string_view text) {
+    if (::ftruncate(fd_.get(), 0) != 0) return false;
+    return text.empty() ||
+           ::pwrite(fd_.get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
 }
 
 } // namespace corvane::platform

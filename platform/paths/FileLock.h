@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane::platform {
 
@@ -23,6 +24,12 @@ public:
 
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+
+    // A short text the holder keeps in the lock file (who holds it); what a holder that ended
+    // without clearing it left stays there for the next one to read.
+    std::string Note() const;
+    // Replaces the text; an empty one clears it. False with errno when it cannot be written.
+    bool SetNote(std::string_view text);
 
 private:
     explicit FileLock(int fd) : fd_(fd) {}

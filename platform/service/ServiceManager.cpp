@@ -82,7 +82,8 @@ DWORD ServiceManager::Create(const ServiceConfig& config) {
     if (Exists(config.name)) return ERROR_SERVICE_EXISTS;
     std::string text;
     try {
-        text = unitFileText({config.displayName, config.executable, config.arguments});
+        text = unitFileText({config.displayName, config.executable, config.arguments,
+                             config.environment, config.restart});
     } catch (const std::invalid_argument&) {
         return ERROR_INVALID_PARAMETER;
     }

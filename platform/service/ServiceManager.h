@@ -25,6 +25,9 @@ struct ServiceConfig {
     std::string displayName; // the unit's description
     std::filesystem::path executable;
     std::vector<std::string> arguments;
+    // What the service finds in its environment, however it is started.
+    EnvironmentList environment = {};
+    RestartPolicy restart = {}; // after a failure
 };
 
 class ServiceManager {

@@ -1,5 +1,7 @@
 #include "platform/service/SystemdUnit.h"
 
+#include "platform/shell/EnvironmentName.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -99,10 +101,30 @@ std::string unitFileText(const UnitSpec& unit) {
     text += "Description=" + escapeSpecifiers(unit.description) + "\n";
     text += "Wants=dbus.socket\n";
     text += "After=dbus.socket\n";
+    if (unit.restart.onFailure) {
+        text += "StartLimitIntervalSec=" + std::to_string(unit.restart.interval.count()) + "\n";
+        text += "StartLimitBurst=" + std::to_string(unit.restart.burst) + "\n";
+    }
     text += "\n[Service]\n";
     text += "Type=notify\n";
     text += "NotifyAccess=main\n";
     text += "ExecStart=" + exec + "\n";
+    for (const auto& [name, value] : unit.environment) {
+        if (!platform::IsEnvironmentName(name))
+            throw std::invalid_argument("not a variable's name: " + name);
+        checkNoControl(value, "a variable's value");
+        // Quoted as one assignment; "$" is not expanded in Environment=, specifiers are.
+        std::string assignment = "\"";
+        for (const char c : escapeSpecifiers(name + "=" + value)) {
+            if (c == '\\' || c == '"') assignment.push_back('\\');
+            assignment.push_back(c);
+        }
+        text += "Environment=" + assignment + "\"\n";
+    }
+    if (unit.restart.onFailure) {
+        text += "Restart=on-failure\n";
+        text += "RestartSec=" + std::to_string(unit.restart.delay.count()) + "\n";
+    }
     return text;
 }
 

@@ -73,9 +73,15 @@ TEST(FileLock, OneHolderAtATimeAndAWaiterGetsItWhenReleased) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         first.reset();
     });
+    ASSERT_TRUE(first->SetNote("pid 12345"));
+    ASSERT_TRUE(first->SetNote("pid 42")); // replaces, never appends
     auto second = FileLock::Acquire(path, std::chrono::seconds(60), error);
     release.join();
-    EXPECT_TRUE(second) << error;
+    ASSERT_TRUE(second) << error;
+    // A holder that let go without clearing its note leaves it for the next one.
+    EXPECT_EQ(second->Note(), "pid 42");
+    ASSERT_TRUE(second->SetNote(""));
+    EXPECT_EQ(second->Note(), "");
 
     EXPECT_FALSE(FileLock::Acquire((dir / "missing/data.lock").string(), std::nullopt, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <utility>
 
 using namespace corvane::com;
 using corvane::com::test::TestObject;
@@ -130,6 +131,23 @@ TEST(ActivationFiles, AreWrittenForTheAppAndEachClassAndRemoved) {
     EXPECT_EQ(ReadFile(folder / (BusNameForClass(classes[0]) + ".service")),
               "[D-BUS Service]\nName=" + BusNameForClass(classes[0]) +
                   "\nExec='/opt/serv'\nSystemdService=corvane\\x2dserv.service\n");
+
+    // Variables go through env(1), each assignment one quoted word; "--" keeps a value that
+    // looks like an option from being read as one.
+    WriteActivationFiles(test::kTestAppId, {classes[0]}, "/opt/serv", {"-x"}, {},
+                         {{"DATA_DIR", "/srv/it's mine"}, {"_X1", "-u"}});
+    EXPECT_EQ(ReadFile(folder / (BusNameForClass(classes[0]) + ".service")),
+              "[D-BUS Service]\nName=" + BusNameForClass(classes[0]) +
+                  "\nExec='/usr/bin/env' -- 'DATA_DIR=/srv/it'\\''s mine' '_X1=-u' '/opt/serv' "
+                  "'-x'\n");
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"1X", "v"},
+                                      {"A=B", "v"},
+                                      {"", "v"},
+                                      {"NAME", "two\nlines"}})
+        EXPECT_THROW(WriteActivationFiles(test::kTestAppId, {classes[0]}, "/opt/serv", {}, {},
+                                          {{name, value}}),
+                     std::invalid_argument)
+            << name;
 
     RemoveActivationFiles(test::kTestAppId, {classes[0], classes[1]});
     EXPECT_TRUE(std::filesystem::is_empty(folder));

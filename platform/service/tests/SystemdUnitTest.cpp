@@ -1,10 +1,14 @@
 #include "platform/service/SystemdUnit.h"
 
+#include "platform/service/ServiceManager.h"
+#include "platform/shell/RunProgram.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace corvane::service;
 using corvane::test::ScopedEnv;
@@ -46,7 +50,9 @@ TEST(SystemdUnit, ExecWordsAreQuotedSoSystemdTakesThemLiterally) {
 }
 
 TEST(SystemdUnit, TheUnitIsANotifyServiceStartedOnDemand) {
-    const auto text = unitFileText({"Corvane 100% Service", "/opt/c d/corvane-serv", {"-x y"}});
+    const auto text = unitFileText({.description = "Corvane 100% Service",
+                                    .executable = "/opt/c d/corvane-serv",
+                                    .arguments = {"-x y"}});
     EXPECT_NE(text.find("\n[Unit]\nDescription=Corvane 100%% Service\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\n[Service]\nType=notify\n"), std::string::npos) << text;
@@ -54,8 +60,52 @@ TEST(SystemdUnit, TheUnitIsANotifyServiceStartedOnDemand) {
         << text;
     EXPECT_EQ(text.find("[Install]"), std::string::npos) << text;
 
-    EXPECT_THROW(unitFileText({"name", "relative/corvane-serv", {}}), std::invalid_argument);
-    EXPECT_THROW(unitFileText({"two\nlines", "/bin/x", {}}), std::invalid_argument);
+    EXPECT_THROW(unitFileText({.description = "name", .executable = "relative/x"}),
+                 std::invalid_argument);
+    EXPECT_THROW(unitFileText({.description = "two\nlines", .executable = "/bin/x"}),
+                 std::invalid_argument);
+}
+
+TEST(SystemdUnit, TheServiceIsStartedAgainAfterAFailureWithinAStartLimitAndKeepsItsEnvironment) {
+    UnitSpec spec{.description = "corvane-serv", .executable = "/opt/corvane/corvane-serv"};
+    spec.environment = {{"CORVANE_COMMON_APPDATA", "/srv/My Data"},
+                        {"VESK_SPOOL_DIR", "/srv/100%/$HOME/\"quoted\"\\"}};
+    const auto text = unitFileText(spec);
+    EXPECT_NE(text.find("\nStartLimitIntervalSec=60\nStartLimitBurst=5\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nRestart=on-failure\nRestartSec=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nEnvironment=\"CORVANE_COMMON_APPDATA=/srv/My Data\"\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nEnvironment=\"VESK_SPOOL_DIR=/srv/100%%/$HOME/\\\"quoted\\\"\\\\\"\n"),
+              std::string::npos)
+        << text;
+    // The start limit belongs to [Unit], the restart to [Service].
+    EXPECT_LT(text.find("StartLimitBurst"), text.find("[Service]"));
+    EXPECT_GT(text.find("Restart=on-failure"), text.find("[Service]"));
+
+    spec.restart.onFailure = false;
+    EXPECT_EQ(unitFileText(spec).find("Restart"), std::string::npos);
+    spec.environment = {{"NOT A NAME", "x"}};
+    EXPECT_THROW(unitFileText(spec), std::invalid_argument);
+    spec.environment = {{"NAME", "two\nlines"}};
+    EXPECT_THROW(unitFileText(spec), std::invalid_argument);
+}
+
+// systemd's own reading of the unit: no warning, no error. Needs systemd-analyze.
+TEST(SystemdUnit, SystemdAcceptsTheUnitAsWritten) {
+    const auto analyze = findProgram("systemd-analyze");
+    if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed";
+    corvane::test::TempDir dir;
+    UnitSpec spec{
+        "Corvane 100% Service", std::filesystem::read_symlink("/proc/self/exe"), {"-x y", "$HOME"}};
+    spec.environment = {{"CORVANE_COMMON_APPDATA", (dir / "My Data").string()},
+                        {"VESK_SPOOL_DIR", "/srv/100%/$HOME/\"q\"\\"}};
+    const auto unit = dir.write("corvane-test.service", unitFileText(spec));
+    const auto result = corvane::platform::runProgram({analyze.string(), "verify", unit.string()});
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(result.output, "");
 }
 
 TEST(SystemdUnit, TheUnitFolderIsTheUsersConfigFolder) {
