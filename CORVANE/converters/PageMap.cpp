@@ -54,32 +54,39 @@ PageMap BuildPageMap(int choice, int pageCount, std::u16string_view rangeText) {
         break;
     case kPageRange: {
         int next = 1;
-        const std::u16string text = WithoutBlanks(rangeText);
-        for (std::u16string_view part : Split(text, u',')) {
-            const auto pieces = Split(part, u'-');
-            const auto from = Number(pieces[0]);
-            if (!from) continue;
-            int to = *from;
-            if (pieces.size() > 1) {
-                const auto end = Number(pieces[1]);
-                to = end ? *end : pageCount;
-            }
-            // Pages the document does not have are passed over, so a typing slip such as
-            // 1-99999999 cannot make a map of millions of pages.
-            if (*from <= to) {
-                for (int page = std::max(*from, 1); page <= std::min(to, pageCount); ++page)
-                    map[page] = next++;
-            } else {
-                for (int page = std::min(*from, pageCount); page >= std::max(to, 1); --page)
-                    map[page] = next++;
-            }
-        }
+        for (int page : RangePages(rangeText, pageCount))
+            map[page] = next++;
         break;
     }
     default:
         break;
     }
     return map;
+}
+
+std::vector<int> RangePages(std::u16string_view rangeText, int pageCount) {
+    std::vector<int> pages;
+    const std::u16string text = WithoutBlanks(rangeText);
+    for (std::u16string_view part : Split(text, u',')) {
+        const auto pieces = Split(part, u'-');
+        const auto from = Number(pieces[0]);
+        if (!from) continue;
+        int to = *from;
+        if (pieces.size() > 1) {
+            const auto end = Number(pieces[1]);
+            to = end ? *end : pageCount;
+        }
+        // Pages the document does not have are passed over, so a typing slip such as
+        // 1-99999999 cannot make a list of millions of pages.
+        if (*from <= to) {
+            for (int page = std::max(*from, 1); page <= std::min(to, pageCount); ++page)
+                pages.push_back(page);
+        } else {
+            for (int page = std::min(*from, pageCount); page >= std::max(to, 1); --page)
+                pages.push_back(page);
+        }
+    }
+    return pages;
 }
 
 std::optional<int> OutputPage(const PageMap& map, int sourcePage) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace corvane::converters {
 
@@ -18,6 +19,10 @@ enum PagesChoice { kAllPages = 0, kOddPages = 1, kEvenPages = 2, kPageRange = 3 
 // that hold no number and pages outside 1..pageCount are skipped. Any other choice gives an
 // empty map.
 PageMap BuildPageMap(int choice, int pageCount, std::u16string_view rangeText = {});
+
+// The pages a range text names, in output order (the rules of BuildPageMap); a page named twice
+// is listed twice.
+std::vector<int> RangePages(std::u16string_view rangeText, int pageCount);
 
 // The output page of `sourcePage`, none when it is not printed.
 std::optional<int> OutputPage(const PageMap& map, int sourcePage);

@@ -1,5 +1,9 @@
 #include "CORVANE/converters/RunObjects.h"
 
+#include "CORVANE/converters/excel/ExcelDocManager.h"
+#include "CORVANE/converters/excel/ExcelMetaImporter.h"
+#include "CORVANE/converters/powerpoint/PPDocManager.h"
+#include "CORVANE/converters/powerpoint/PPMetaImporter.h"
 #include "CORVANE/converters/word/WordDocManager.h"
 #include "CORVANE/converters/word/WordMetaImporter.h"
 
@@ -35,9 +39,9 @@ std::unique_ptr<DocManager> MakeDocManager(HostKind kind, const ConversionContex
     case HostKind::Word:
         return std::make_unique<CWordDocManager>(context);
     case HostKind::Excel:
+        return std::make_unique<CExcelDocManager>(context);
     case HostKind::PowerPoint:
-        // Their managers come with the Excel and PowerPoint converters.
-        return nullptr;
+        return std::make_unique<CPPDocManager>(context);
     }
     return nullptr;
 }
@@ -47,8 +51,9 @@ std::unique_ptr<MetaImporter> MakeMetaImporter(HostKind kind, DocManager& manage
     case HostKind::Word:
         return std::make_unique<CWordMetaImporter>(manager);
     case HostKind::Excel:
+        return std::make_unique<CExcelMetaImporter>(manager);
     case HostKind::PowerPoint:
-        return nullptr;
+        return std::make_unique<CPPMetaImporter>(manager);
     }
     return nullptr;
 }

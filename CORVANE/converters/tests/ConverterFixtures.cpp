@@ -4,6 +4,7 @@
 #include "CORVANE/converters/ProfileSession.h"
 #include "corvane-serv/ServedClasses.h"
 #include "platform/com/Activation.h"
+#include "platform/com/Automation.h"
 #include "platform/com/Dispatch.h"
 
 namespace corvane::converters::testing {
@@ -19,6 +20,20 @@ void UseProfile(const std::string& wordAttributes, const std::string& info) {
         wordAttributes + "/></MSO><PDF PDFVersion=\"2\"><Images UseDPI=\"3\"/><Info " + info +
         "/></PDF></Profile><Profile ID=\"1\" Caption=\"Other\" RO=\"0\"><MSO><Word/></MSO><PDF/>"
         "</Profile></Profiles>");
+}
+
+void UseProfileOf(const std::string& application, const std::string& attributes) {
+    ProfileSession::Instance().LoadText(
+        "<Profiles Act=\"0\"><Profile ID=\"0\" Caption=\"Standard\" RO=\"1\"><MSO><" + application + " " +
+        attributes + "/></MSO><PDF PDFVersion=\"2\"><Images UseDPI=\"3\"/><Info/></PDF></Profile></Profiles>");
+}
+
+com::ComPtr<com::IDispatch> ScriptedDialogs::ChooseSheet(com::IDispatch* workbook) {
+    asked.push_back("sheet");
+    if (sheet == 0) return {};
+    const com::Variant sheets = com::GetProperty(workbook, u"Sheets");
+    const com::Variant chosen = com::CallMethod(sheets.dispatch(), u"Item", {com::Variant(sheet)});
+    return com::ComPtr<com::IDispatch>(chosen.dispatch());
 }
 
 bool ScriptedDialogs::AskText(std::string_view entryPath, bool passwordMode, std::u16string& text) {
@@ -101,6 +116,11 @@ public:
             {19, u"SetPrinterDPI", com::DISPATCH_METHOD, 1,
              [](FakePreferences& self, com::DispatchArgs& a, com::Variant&) {
                  self.state_->dpis.push_back(a.UI4(0));
+                 return com::S_OK;
+             }},
+            {11, u"GetDefColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetDefColor"));
                  return com::S_OK;
              }},
             {20, u"GetPrinterName", com::DISPATCH_METHOD, 0,

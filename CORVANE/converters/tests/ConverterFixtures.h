@@ -7,6 +7,7 @@
 #include "platform/com/Variant.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,13 +22,16 @@ void UseRepositoryTexts();
 // element carries `wordAttributes` and whose PDF Info carries `info` (attributes text).
 void UseProfile(const std::string& wordAttributes, const std::string& info = {});
 
+// The same profile with the settings of `application` ("Excel", "PowerPoint") in place of Word's.
+void UseProfileOf(const std::string& application, const std::string& attributes);
+
 // Answers from queues; records every question.
 class ScriptedDialogs : public UserDialogs {
 public:
     std::deque<std::optional<std::u16string>> texts; // none: Cancel
     std::optional<std::pair<std::u16string, std::u16string>> pdfPasswords;
     std::optional<std::u16string> pageRange;
-    std::vector<std::string> asked;    // "text:<entry>", "pdf:<open><permissions>", "range"
+    std::vector<std::string> asked;    // "text:<entry>", "pdf:<open><permissions>", "range", "sheet"
     std::vector<std::string> messages; // message paths shown
 
     bool AskText(std::string_view entryPath, bool passwordMode, std::u16string& text) override;
@@ -35,7 +39,8 @@ public:
                          std::u16string& permissionsPassword) override;
     bool AskPageRange(std::u16string& rangeText,
                       const std::function<bool(std::u16string_view)>& acceptable) override;
-    com::ComPtr<com::IDispatch> ChooseSheet(com::IDispatch*) override { return {}; }
+    int sheet = 0; // the sheet the sheet dialog chooses (Sheets.Item); 0: Cancel
+    com::ComPtr<com::IDispatch> ChooseSheet(com::IDispatch* workbook) override;
     void ShowMessage(std::string_view messagePath, MessageIcon) override {
         messages.emplace_back(messagePath);
     }
@@ -61,6 +66,11 @@ public:
         std::vector<uint32_t> dpis;
         std::u16string fileNameSettings;
         std::u16string profiles;
+        // The colours of the Get...Color methods, by method name (0x00BBGGRR).
+        std::map<std::u16string, uint32_t> colours = {
+            {u"GetDefColor", 0x80FFFF},       {u"GetRevInsertColor", 0xFF0000},
+            {u"GetRevDeleteColor", 0x0000FF}, {u"GetRevReplaceColor", 0x008000},
+            {u"GetRevFormatColor", 0x800080}, {u"GetFootnotesColor", 0x808080}};
         bool refuseMetaJobs = false;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
