@@ -1,6 +1,8 @@
 #include "platform/time/OleDate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace corvane::platform {
 
@@ -71,6 +73,26 @@ bool calendarToOleDate(const CalendarTime& time, double& out) {
     const double fraction = (time.hour * 3600.0 + time.minute * 60.0 + time.second) / 86400.0;
     out = day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
     return true;
+}
+
+} // namespace corvane::platform
+
+namespace corvane::platform {
+
+double localNowOleDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CalendarTime time;
+    time.year = static_cast<uint16_t>(local.tm_year + 1900);
+    time.month = static_cast<uint16_t>(local.tm_mon + 1);
+    time.day = static_cast<uint16_t>(local.tm_mday);
+    time.hour = static_cast<uint16_t>(local.tm_hour);
+    time.minute = static_cast<uint16_t>(local.tm_min);
+    time.second = static_cast<uint16_t>(std::min(local.tm_sec, 59)); // a leap second counts as :59
+    double date = 0;
+    calendarToOleDate(time, date);
+    return date;
 }
 
 } // namespace corvane::platform

@@ -24,3 +24,10 @@ bool oleDateToCalendar(double date, CalendarTime& out);
 bool calendarToOleDate(const CalendarTime& time, double& out);
 
 } // namespace corvane::platform
+
+namespace corvane::platform {
+
+// The current local time as an OLE automation date, to the nearest second.
+double localNowOleDate();
+
+} // namespace corvane::platform

@@ -115,12 +115,38 @@ public:
              }},
             {19, u"SetPrinterDPI", com::DISPATCH_METHOD, 1,
              [](FakePreferences& self, com::DispatchArgs& a, com::Variant&) {
+                 if (self.state_->refusePrinterDpi) throw com::ComError(com::E_FAIL, "Service is not ready");
                  self.state_->dpis.push_back(a.UI4(0));
                  return com::S_OK;
              }},
             {11, u"GetDefColor", com::DISPATCH_METHOD, 0,
              [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
                  r = com::Variant(self.state_->colours.at(u"GetDefColor"));
+                 return com::S_OK;
+             }},
+            {12, u"GetRevInsertColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetRevInsertColor"));
+                 return com::S_OK;
+             }},
+            {13, u"GetRevDeleteColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetRevDeleteColor"));
+                 return com::S_OK;
+             }},
+            {14, u"GetRevReplaceColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetRevReplaceColor"));
+                 return com::S_OK;
+             }},
+            {15, u"GetRevFormatColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetRevFormatColor"));
+                 return com::S_OK;
+             }},
+            {16, u"GetFootnotesColor", com::DISPATCH_METHOD, 0,
+             [](FakePreferences& self, com::DispatchArgs&, com::Variant& r) {
+                 r = com::Variant(self.state_->colours.at(u"GetFootnotesColor"));
                  return com::S_OK;
              }},
             {20, u"GetPrinterName", com::DISPATCH_METHOD, 0,

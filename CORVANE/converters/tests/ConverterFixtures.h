@@ -72,6 +72,7 @@ public:
             {u"GetRevDeleteColor", 0x0000FF}, {u"GetRevReplaceColor", 0x008000},
             {u"GetRevFormatColor", 0x800080}, {u"GetFootnotesColor", 0x808080}};
         bool refuseMetaJobs = false;
+        bool refusePrinterDpi = false;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 };

@@ -187,6 +187,15 @@ FakeWord::FakeWord(FakeWordDocument document) : spec(std::move(document)) {
         return AsVariant(shape);
     });
 
+    // The structure collections, empty: the whole run is tested with the real Word host.
+    for (const char16_t* name : {u"TablesOfContents", u"Hyperlinks", u"Bookmarks", u"Comments", u"Revisions",
+                                 u"Footnotes", u"Endnotes", u"FormFields"}) {
+        auto collection = MakeFake("Collection", log);
+        collection->Set(u"Count", com::Variant(0));
+        this->document->Set(name, AsVariant(collection));
+    }
+    options->Set(u"CommentsColor", com::Variant(-1));
+
     auto undoLeft = std::make_shared<int>(0);
     this->document->Set(u"Path", com::Variant(spec.folder))
         .Set(u"Name", com::Variant(spec.name))

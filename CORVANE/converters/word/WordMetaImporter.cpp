@@ -4,6 +4,7 @@
 #include "CORVANE/converters/JobMarker.h"
 #include "CORVANE/converters/ProgressSink.h"
 #include "CORVANE/converters/UserDialogs.h"
+#include "CORVANE/converters/word/WordAutomation.h"
 #include "CORVANE/converters/word/WordDocManager.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
@@ -14,12 +15,11 @@
 
 namespace corvane::converters {
 
+using namespace word;
+
 namespace {
 
 // Word's constants.
-constexpr int wdActiveEndAdjustedPageNumber = 1;
-constexpr int wdActiveEndSectionNumber = 2;
-constexpr int wdStory = 6;
 constexpr int wdGoToPage = 1;
 constexpr int wdGoToFirst = 1;
 constexpr int wdSeekMainDocument = 0;
@@ -34,14 +34,6 @@ constexpr int msoTextOrientationHorizontal = 1;
 // Undo steps taken at most when the run is unwound: Word answers false long before; the bound
 // only keeps a host that always answers true from hanging the conversion.
 constexpr int kMaxUndoSteps = 100000;
-
-// The object a member answered, held: Word may hand out a new object on every access, which
-// lives only as long as someone holds it.
-com::ComPtr<com::IDispatch> Object(const com::Variant& value) {
-    if (value.vt() != com::VT_DISPATCH || !value.dispatch())
-        throw com::ComError(com::DISP_E_TYPEMISMATCH, "Word answered no object");
-    return com::ComPtr<com::IDispatch>(value.dispatch());
-}
 
 } // namespace
 
@@ -77,10 +69,16 @@ void CWordMetaImporter::RestoreView() {
     if (document_) {
         // The selection may have moved into another story or window: take Word's current one.
         selection_ = Object(com::GetProperty(application_.get(), u"Selection"));
-        com::PutProperty(selection_.get(), u"Start", com::Variant(selectionStart_));
-        com::PutProperty(selection_.get(), u"End", com::Variant(selectionEnd_));
+        auto select = [&] {
+            com::PutProperty(selection_.get(), u"Start", com::Variant(static_cast<uint32_t>(selectionStart_)));
+            com::PutProperty(selection_.get(), u"End", com::Variant(static_cast<uint32_t>(selectionEnd_)));
+        };
+        select();
+        // Moving brings the selection into view; it also collapses a selected range, so the
+        // user's selection is put back once more.
         com::CallMethod(selection_.get(), u"MoveRight");
         com::CallMethod(selection_.get(), u"MoveLeft");
+        select();
     }
     com::PutProperty(application_.get(), u"ScreenUpdating", com::Variant(1));
 }
@@ -115,7 +113,10 @@ bool CWordMetaImporter::Prepare() {
 }
 
 bool CWordMetaImporter::CollectStructure() {
-    return true;
+    CollectTablesOfContents();
+    if (!Tick()) return false;
+    return CollectLinksInfo() && CollectComments() && CollectRevisions() && CollectFootnotes() &&
+           CollectFormFields();
 }
 
 bool CWordMetaImporter::ImportMetaInformation(ProgressSink* sink) {
