@@ -4,7 +4,9 @@
 // service pairs the job with the meta-job and the builder writes the PDF, which is read back here.
 // The failures a user meets end with one line and a non-zero status.
 
+#include "CORVANE/converters/tests/WordFixtures.h"
 #include "HostTestSupport.h"
+#include "PdfContent.h"
 #include "outside/office/testing/PackageBuilder.h"
 #include "support/TempDir.h"
 
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 
 using namespace corvane;
+namespace readback = corvane::test::pdf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,6 +47,13 @@ public:
     }
 
     fs::path Bin(const char* name) const { return host_.Root() / "bin" / name; }
+    // Adds profiles (Profile elements) to the installed profile file, before the service reads it.
+    void AddProfiles(const std::string& profiles) const {
+        const fs::path file = host_.DataFolder() / "profiles.xml";
+        std::string text = test::readFile(file);
+        text.insert(text.rfind("</Profiles>"), profiles);
+        std::ofstream(file, std::ios::trunc) << text;
+    }
     const fs::path& Root() const { return host_.Root(); }
 
     // Registers the service, the converter classes and the printer, as a set-up does.
@@ -145,9 +155,208 @@ TEST(WordEndToEnd, AWordDocumentBecomesAPdfThroughTheService) {
     if (!text.empty()) {
         EXPECT_NE(text.find("Annual Report 2024"), std::string::npos) << text;
         EXPECT_NE(text.find("Turnover rose by twelve per cent"), std::string::npos) << text;
-        // The job marker is printed invisibly, off the page: it is not part of the page text.
+        // The job marker is printed invisibly, off the page: it is not part of the page text,
+        // and still the service found it (the PDF is there).
         EXPECT_EQ(text.find("$#guid"), std::string::npos) << text;
+        EXPECT_EQ(text.find("#$"), std::string::npos) << text;
     }
+
+    // What printing loses and the PDF keeps.
+    const readback::Content content = readback::Read(pdf);
+    ASSERT_EQ(content.links.size(), 5u);
+    ASSERT_EQ(content.outline.size(), 3u);
+    const std::pair<const char*, int> outline[] = {{"Introduction", 1}, {"Scope of this report", 2}, {"Results", 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(content.outline[i].title, outline[i].first);
+        EXPECT_EQ(content.outline[i].level, outline[i].second) << outline[i].first;
+    }
+    EXPECT_EQ(content.outline[2].targetPage, 2);
+
+    ASSERT_EQ(content.notes.size(), 3u);
+    const readback::Note& comment = content.notes[0];
+    EXPECT_EQ(comment.icon, "Comment");
+    EXPECT_EQ(comment.author, "Bob Auditor");
+    EXPECT_EQ(comment.text, "Check this figure against the ledger.");
+    EXPECT_EQ(comment.modified.substr(0, 8), "D:202402");
+    EXPECT_EQ(comment.colour, (std::vector<double>{1, 1, 0.502})); // the service's default #FFFF80
+    const readback::Note& revision = content.notes[1];
+    EXPECT_EQ(revision.icon, "Help");
+    EXPECT_EQ(revision.author, "Cy Reviewer");
+    EXPECT_EQ(revision.text, "European ");
+    EXPECT_EQ(revision.colour, (std::vector<double>{0, 0, 1})); // insertions #0000FF
+    const readback::Note& footnote = content.notes[2];
+    EXPECT_EQ(footnote.icon, "Note");
+    EXPECT_EQ(footnote.text, " Figures are unaudited.");
+    EXPECT_EQ(footnote.colour, (std::vector<double>{0.502, 0.502, 0.502}));
+
+    ASSERT_EQ(content.fields.size(), 3u);
+    EXPECT_EQ(content.fields[0].name, "Name");
+    EXPECT_EQ(content.fields[0].type, "/Tx");
+    EXPECT_EQ(content.fields[0].value, "Jane Doe");
+    EXPECT_EQ(content.fields[1].name, "Agree");
+    EXPECT_EQ(content.fields[1].type, "/Btn");
+    EXPECT_NE(content.fields[1].value, "/Off");
+    EXPECT_EQ(content.fields[2].name, "Colour");
+    EXPECT_EQ(content.fields[2].type, "/Ch");
+    EXPECT_EQ(content.fields[2].value, "Green");
+    EXPECT_EQ(content.fields[2].choices, (std::vector<std::string>{"Red", "Green", "Blue"}));
+
+    if (!readback::HavePdfToText()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // Each link lies on the words it covers and goes where its words say.
+    const readback::Link* web = nullptr;
+    const readback::Link* inside = nullptr;
+    for (const auto& link : content.links) {
+        const std::string words = content.WordsIn(link.page, link.area);
+        if (words.starts_with("example.org")) web = &link;
+        if (words.starts_with("introduction")) inside = &link;
+    }
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->uri, "https://example.org/");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->page, 2);
+    EXPECT_EQ(inside->targetPage, 1);
+    EXPECT_EQ(content.WordAt(1, inside->targetLeft, inside->targetTop, 6), "Introduction");
+    EXPECT_EQ(content.WordsIn(1, content.links[0].area).substr(0, 12), "Introduction");
+    EXPECT_EQ(content.WordsIn(1, content.links[2].area).substr(0, 7), "Results");
+    EXPECT_EQ(content.links[2].targetPage, 2);
+    EXPECT_EQ(content.WordAt(2, content.links[2].targetLeft, content.links[2].targetTop, 6), "Results");
+    // The outline entries show their headings; the fields lie on their values; the notes'
+    // icons sit at the end of the commented, changed and noted words.
+    EXPECT_EQ(content.WordAt(content.outline[1].targetPage, content.outline[1].targetLeft,
+                             content.outline[1].targetTop, 6),
+              "Scope");
+    // (The fields' appearances show the value once more over the printed one.)
+    EXPECT_EQ(content.WordsIn(2, content.fields[0].area).substr(0, 8), "Jane Doe");
+    EXPECT_EQ(content.WordsIn(2, content.fields[2].area).substr(0, 5), "Green");
+    EXPECT_EQ(content.WordsIn(1, {comment.area.left - 20, comment.area.top, comment.area.left + 3.5,
+                                  comment.area.bottom}),
+              "cent");
+    for (const auto& word : content.words)
+        EXPECT_EQ(word.text.find("guid"), std::string::npos) << word.text;
+}
+
+namespace {
+
+// A profile like the installed standard one with other Word settings.
+std::string Profile(int id, const std::string& caption, const std::string& word) {
+    return "<Profile ID=\"" + std::to_string(id) + "\" Caption=\"" + caption + "\" RO=\"0\"><MSO><Word " + word +
+           "/></MSO><PDF PDFVersion=\"2\" FontsEmbed=\"1\"><Images UseDPI=\"3\"/><Info/></PDF></Profile>";
+}
+
+} // namespace
+
+TEST(WordEndToEnd, OnlyThePrintedPagesCarryTheirStructure) {
+    if (!HaveBus()) GTEST_SKIP() << "dbus-daemon is not installed";
+    Installation installation;
+    installation.AddProfiles(Profile(20, "Odd pages", R"(Info="0" Security="0" Pages="1" Links="3" Comments="4" Forms="2" Other="0" TOC="3")"));
+    installation.Register();
+    const fs::path source = installation.Root() / "five.docx";
+    converters::testing::FivePages().save(source);
+
+    // Odd pages: source pages 1, 3, 5; the comments of pages 2 and 4 are left out; the link to
+    // page 5 goes to output page 3, the one to page 2 (not printed) to itself.
+    const fs::path odd = installation.Root() / "odd.pdf";
+    Result run = installation.Convert({source.string(), "--profile", "odd pages", "-o", odd.string(), "-t", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    readback::Content content = readback::Read(odd);
+    ASSERT_EQ(content.pageSizes.size(), 3u);
+    ASSERT_EQ(content.links.size(), 2u);
+    EXPECT_EQ(content.links[0].targetPage, 3);
+    EXPECT_EQ(content.links[1].targetPage, 1);
+    EXPECT_NEAR(content.links[1].targetTop, content.links[1].area.top, 0.1);
+    std::vector<std::string> icons;
+    for (const auto& note : content.notes)
+        icons.push_back(note.icon + " " + std::to_string(note.page));
+    EXPECT_EQ(icons, (std::vector<std::string>{"Note 2", "Help 3"})); // in page order
+    if (readback::HavePdfToText()) {
+        EXPECT_EQ(content.PageText(1).substr(0, 8), "Page one");
+        EXPECT_EQ(content.PageText(2).substr(0, 10), "Page three");
+        EXPECT_EQ(content.PageText(3).substr(0, 9), "Page five");
+        EXPECT_EQ(content.WordsIn(1, content.links[0].area), "to the last page");
+        EXPECT_EQ(content.WordAt(3, content.links[0].targetLeft, content.links[0].targetTop, 6), "Page");
+    }
+
+    // The range 5-3,1: source pages 5, 4, 3, 1 in that order, the marker on page 5.
+    const fs::path range = installation.Root() / "range.pdf";
+    run = installation.Convert({"--pages", "5-3,1", source.string(), "-o", range.string(), "-t", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    content = readback::Read(range);
+    ASSERT_EQ(content.pageSizes.size(), 4u);
+    ASSERT_EQ(content.links.size(), 2u);
+    EXPECT_EQ(content.links[0].page, 4);
+    EXPECT_EQ(content.links[0].targetPage, 1);
+    icons.clear();
+    for (const auto& note : content.notes)
+        icons.push_back(note.icon + " " + std::to_string(note.page));
+    EXPECT_EQ(icons, (std::vector<std::string>{"Help 1", "Comment 2", "Note 3"}));
+    if (readback::HavePdfToText()) {
+        const char* first[] = {"Page five", "Page four", "Page three", "Page one"};
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_EQ(content.PageText(page).find(first[page - 1]), 0u) << content.PageText(page);
+    }
+}
+
+TEST(WordEndToEnd, LinksNotesAndContentsLandWhereTheyBelong) {
+    if (!HaveBus()) GTEST_SKIP() << "dbus-daemon is not installed";
+    Installation installation;
+    installation.AddProfiles(Profile(21, "No contents", R"(Info="0" Security="0" Pages="0" Links="3" Comments="4" Forms="2" Other="0" TOC="0")"));
+    installation.Register();
+    const fs::path folder = installation.Root() / "docs";
+    fs::create_directories(folder);
+    converters::testing::WrappingLink().save(folder / "wrapping.docx");
+    converters::testing::ChangesAtOneSpot().save(folder / "changes.docx");
+    converters::testing::ThreeLevelContents().save(folder / "contents.docx");
+    const fs::path out = installation.Root() / "out";
+    fs::create_directories(out);
+    Result run = installation.Convert({(folder / "wrapping.docx").string(), (folder / "changes.docx").string(),
+                                       (folder / "contents.docx").string(), "-d", out.string(), "-t", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // A link that wraps: its area is its first line.
+    readback::Content wrapping = readback::Read(out / "wrapping.pdf");
+    ASSERT_EQ(wrapping.links.size(), 1u);
+    EXPECT_EQ(wrapping.links[0].uri, "https://example.org/long");
+    EXPECT_LT(wrapping.links[0].area.bottom - wrapping.links[0].area.top, 16);
+    if (readback::HavePdfToText()) {
+        const std::string covered = wrapping.WordsIn(1, wrapping.links[0].area);
+        EXPECT_EQ(covered.find("the report"), 0u) << covered;
+        EXPECT_EQ(covered.find("beyond"), std::string::npos) << covered;
+    }
+
+    // Three changes at one spot: the second icon 8 points to the right, the third not moved.
+    readback::Content changes = readback::Read(out / "changes.pdf");
+    ASSERT_EQ(changes.notes.size(), 3u);
+    EXPECT_NEAR(changes.notes[1].area.left, changes.notes[0].area.left + 8, 0.01);
+    EXPECT_NEAR(changes.notes[2].area.left, changes.notes[0].area.left, 0.01);
+    EXPECT_EQ(changes.notes[0].author, "Cy");
+    EXPECT_EQ(changes.notes[1].author, "Ann");
+    EXPECT_EQ(changes.notes[2].author, "Bo");
+
+    // A three-level table of contents: the outline follows its levels and its entries link to
+    // the headings; a link to a bookmark that is gone points to itself.
+    readback::Content contents = readback::Read(out / "contents.pdf");
+    std::vector<std::string> outline;
+    for (const auto& entry : contents.outline)
+        outline.push_back(std::to_string(entry.level) + " " + entry.title + " p" + std::to_string(entry.targetPage));
+    EXPECT_EQ(outline, (std::vector<std::string>{"1 Overview p1", "2 Background p1", "3 Earlier work p2",
+                                                 "1 Results p2"}));
+    ASSERT_EQ(contents.links.size(), 5u);
+    EXPECT_EQ(contents.links[4].targetPage, contents.links[4].page);
+    if (readback::HavePdfToText())
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(contents.WordAt(contents.links[i].targetPage, contents.links[i].targetLeft,
+                                      contents.links[i].targetTop, 6),
+                      contents.outline[i].title.substr(0, contents.outline[i].title.find(' ')));
+
+    // With the table of contents' value 0: neither outline entries nor links from its entries,
+    // even with internal links on.
+    const fs::path none = installation.Root() / "none.pdf";
+    run = installation.Convert({(folder / "contents.docx").string(), "--profile", "No contents", "-o",
+                                none.string(), "-t", "60"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    contents = readback::Read(none);
+    EXPECT_TRUE(contents.outline.empty());
+    EXPECT_EQ(contents.links.size(), 1u);
 }
 
 TEST(WordEndToEnd, FailuresEndWithOneLineAndANonZeroStatus) {
