@@ -195,7 +195,7 @@ TEST(WordEndToEnd, AWordDocumentBecomesAPdfThroughTheService) {
     EXPECT_EQ(content.fields[0].value, "Jane Doe");
     EXPECT_EQ(content.fields[1].name, "Agree");
     EXPECT_EQ(content.fields[1].type, "/Btn");
-    EXPECT_NE(content.fields[1].value, "/Off");
+    EXPECT_EQ(content.fields[1].value, "/Yes");
     EXPECT_EQ(content.fields[2].name, "Colour");
     EXPECT_EQ(content.fields[2].type, "/Ch");
     EXPECT_EQ(content.fields[2].value, "Green");
@@ -342,11 +342,12 @@ TEST(WordEndToEnd, LinksNotesAndContentsLandWhereTheyBelong) {
                                                  "1 Results p2"}));
     ASSERT_EQ(contents.links.size(), 5u);
     EXPECT_EQ(contents.links[4].targetPage, contents.links[4].page);
-    if (readback::HavePdfToText())
+    if (readback::HavePdfToText()) {
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(contents.WordAt(contents.links[i].targetPage, contents.links[i].targetLeft,
                                       contents.links[i].targetTop, 6),
                       contents.outline[i].title.substr(0, contents.outline[i].title.find(' ')));
+    }
 
     // With the table of contents' value 0: neither outline entries nor links from its entries,
     // even with internal links on.
