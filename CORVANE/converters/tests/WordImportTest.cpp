@@ -361,8 +361,9 @@ TEST_F(WordImport, TheMarkerGoesOnTheFirstPrintedPage) {
     EXPECT_NE(first.find(u"Page five"), std::u16string::npos);
     // White, one point high and left of the page's edge.
     const auto pages = PrintedPages();
-    for (const auto& ch : pages[0])
+    for (const auto& ch : pages[0]) {
         if (ch.c == u'$') EXPECT_LT(ch.x, 0);
+    }
 }
 
 TEST_F(WordImport, ALinkThatWrapsCoversItsFirstLineOnly) {
