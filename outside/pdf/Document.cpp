@@ -1,10 +1,10 @@
 #include "outside/pdf/Document.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 
-#include "outside/pdf/detail/CairoPdf.h"
+#include "outside/pdf/detail/PageStore.h"
 #include "outside/pdf/detail/DocumentWriter.h"
 #include "outside/pdf/detail/Strings.h"
 #include "platform/emf/Player.h"
@@ -13,6 +13,7 @@ namespace pdf {
 
 CPDFDocument::CPDFDocument(unsigned short majorVersion, unsigned short minorVersion,
                            bool optimizeForWeb)
+    : pageStore_(std::make_unique<detail::PageStore>())
 {
     info_.majorVersion = majorVersion;
     info_.minorVersion = minorVersion;
@@ -22,7 +23,7 @@ CPDFDocument::CPDFDocument(unsigned short majorVersion, unsigned short minorVers
 
 CPDFDocument::~CPDFDocument()
 {
-    batches_.clear();
+    pageStore_.reset();
     // Newest first: an object never outlives what was made before it.
     while (!owned_.empty())
         owned_.pop_back();
@@ -68,9 +69,9 @@ CPDFPage* CPDFDocument::AddPage(const std::u16string& path, IPDFProgressSink* pr
                                 bool keepAspect, const RectF& rect)
 {
     const std::string file = detail::utf8(path);
-    std::optional<corvane::emf::Metafile> metafile;
+    std::shared_ptr<const corvane::emf::Metafile> metafile;
     try {
-        metafile.emplace(corvane::emf::Metafile::fromFile(file));
+        metafile = std::make_shared<const corvane::emf::Metafile>(corvane::emf::Metafile::fromFile(file));
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -93,27 +94,15 @@ CPDFPage* CPDFDocument::AddPage(const std::u16string& path, IPDFProgressSink* pr
         }
     }
 
-    if (batches_.empty() || batches_.back()->finished())
-        batches_.push_back(std::make_unique<detail::CairoPdf>());
-    detail::CairoPdf& batch = *batches_.back();
-    const int batchPage = batch.pageCount();
     corvane::emf::PlayOptions options;
     options.x = content.X;
-    options.y = media.Height - content.Y - content.Height; // cairo measures from the top
+    options.y = media.Height - content.Y - content.Height; // the player measures from the top
     options.width = content.Width;
     options.height = content.Height;
-    try {
-        batch.addPage(media.Width, media.Height,
-                      [&](cairo_t* cr) { corvane::emf::play(*metafile, cr, options); });
-    } catch (const std::exception&) {
-        // The run holds a page nobody refers to; Save leaves it out.
-        return nullptr;
-    }
     auto* page = new (this, nullptr) CPDFPage(this, file, media);
-    page->batch_ = batches_.size() - 1;
-    page->batchPage_ = batchPage;
     page->contentBox_ = content;
     pages_.push_back(page);
+    pageStore_->add(pages_.size() - 1, std::move(metafile), options, media.Width, media.Height);
     if (progress)
         progress->OnProgress(1, 1);
     return page;
@@ -142,8 +131,7 @@ void CPDFDocument::SetThumbnails(int first, int last, const CThumbnailInfo& info
 
 void CPDFDocument::ProcessFonts()
 {
-    if (!batches_.empty() && !batches_.back()->finished())
-        batches_.back()->finish();
+    pageStore_->wait();
 }
 
 bool CPDFDocument::Save(const std::u16string& path, IPDFProgressSink* progress)

@@ -15,7 +15,7 @@
 namespace pdf {
 
 namespace detail {
-class CairoPdf;
+class PageStore;
 }
 
 class CPDFDocument {
@@ -35,7 +35,8 @@ public:
     // Plays the metafile at `path` as a new last page. The media box is the metafile's frame, or,
     // when `rect` has an area, rect's Width × Height with the metafile scaled into it (keeping its
     // aspect ratio and centred when `keepAspect`). Returns null when the file is no readable
-    // metafile.
+    // metafile. The page is played on one of the document's threads (see detail::PageStore), so
+    // pages added one after another are drawn side by side.
     CPDFPage* AddPage(const std::u16string& path, IPDFProgressSink* progress = nullptr,
                       bool keepAspect = false, const RectF& rect = RectF());
     // Null for an index outside the document.
@@ -55,15 +56,16 @@ public:
     const CPDFSecurityInfo* GetSecurityInfo() const { return &security_; }
     const CPDFWatermarkInfo* GetWatermarkInfo() const { return &watermarkInfo_; }
 
-    // Font embedding. Fonts of the page content are always embedded as subsets shared by all
-    // pages: text drawn from glyph subsets cannot be shown without them, so 0 changes nothing.
+    // Font embedding. Fonts of the page content are always embedded as subsets, each face once
+    // for all pages: text drawn from glyph subsets cannot be shown without them, so 0 changes
+    // nothing.
     int embedFonts = 1;
 
     // Thumbnails for the pages first..last (0-based, clipped to the document).
     void SetThumbnails(int first, int last, const CThumbnailInfo& info);
 
-    // Ends the run of pages added so far: their fonts are subset and embedded once for all of
-    // them. Pages added later start a new run. Save does this itself when needed.
+    // Waits until every page added so far is played. Their fonts are subset once for the whole
+    // document when it is saved. Save waits itself.
     void ProcessFonts();
 
     // Writes the file. An existing file is replaced only by a complete new one; a symbolic link
@@ -81,7 +83,8 @@ public:
     // owns already). Called by the insertion operations.
     void Adopt(CPDFObject* object);
 
-    const std::vector<std::unique_ptr<detail::CairoPdf>>& Batches() const { return batches_; }
+    // The played pages (for saving).
+    detail::PageStore& PageContent() const { return *pageStore_; }
 
 private:
     friend class CPDFObject;
@@ -90,7 +93,7 @@ private:
 
     std::vector<std::unique_ptr<CPDFObject>> owned_;
     std::vector<CPDFPage*> pages_;
-    std::vector<std::unique_ptr<detail::CairoPdf>> batches_;
+    std::unique_ptr<detail::PageStore> pageStore_;
     CPDFOutlineItem* outlines_ = nullptr;
     CPDFDocumentInfo info_;
     CPDFSecurityInfo security_;

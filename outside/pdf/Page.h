@@ -53,17 +53,12 @@ public:
     CPDFPage(CPDFDocument* document, std::string sourcePath, const RectF& mediaBox);
     // The metafile the content was played from (read again to draw the thumbnail).
     const std::string& SourcePath() const { return sourcePath_; }
-    // Where the played content lies: the run of pages (CPDFDocument::Batches) and the page in it.
-    size_t BatchIndex() const { return batch_; }
-    int BatchPage() const { return batchPage_; }
     // The part of the media box the metafile's frame was played into.
     const RectF& ContentBox() const { return contentBox_; }
 
 private:
     friend class CPDFDocument;
     std::string sourcePath_;
-    size_t batch_ = 0;
-    int batchPage_ = 0;
     RectF contentBox_;
 };
 

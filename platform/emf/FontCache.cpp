@@ -118,6 +118,9 @@ const FontFace* FontCache::open(const std::string& file, int index, bool synthBo
     face->impl = std::make_shared<FontFace::Impl>();
     face->impl->ft = ft;
     face->file = file;
+    face->index = index;
+    face->syntheticBold = synthBold;
+    face->syntheticItalic = synthItalic;
     face->family = ft->family_name ? ft->family_name : "";
     face->glyphCount = uint32_t(ft->num_glyphs);
     if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0 && FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL) == 0)

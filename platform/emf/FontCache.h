@@ -20,6 +20,9 @@ struct FontFace {
     cairo_font_face_t* face = nullptr; // owned by the cache
     std::string family;                // the family fontconfig gave
     std::string file;
+    int index = 0;                     // of the face in its file (collections hold several)
+    bool syntheticBold = false;        // drawn emboldened: the file has no bold face
+    bool syntheticItalic = false;      // drawn slanted: the file has no italic face
     double ascent = 0.8;               // cell ascent above the baseline
     double descent = 0.2;              // cell descent below the baseline
     double averageWidth = 0.5;         // average character width

@@ -352,6 +352,24 @@ void Playback::drawText(const TextRun& run)
     }
     setColour(dc_.textColour);
 
+    // The record's string stands for all its glyphs together: a reader that searches or copies
+    // the page finds the words whole, however far apart the spacing array puts the letters.
+    std::u16string actual;
+    if (!glyphIndices) {
+        for (const Item& it : items) {
+            const char32_t c = it.ch < 0x20 ? U' ' : it.ch; // control characters only advance
+            if (c >= 0x10000) {
+                actual += char16_t(0xD800 + ((c - 0x10000) >> 10));
+                actual += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                actual += char16_t(c);
+            }
+        }
+    }
+    const bool span = actual.find_first_not_of(u' ') != std::u16string::npos;
+    if (span)
+        cv_.beginActualText(actual);
+
     // Runs of one face, each drawn with its characters so a PDF keeps the text.
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
@@ -380,6 +398,8 @@ void Playback::drawText(const TextRun& run)
         }
         k = end;
     }
+    if (span)
+        cv_.endActualText();
 
     // Underline and strike-out lines run the width of the text.
     if ((font.underline || font.strikeOut) && width != 0) {

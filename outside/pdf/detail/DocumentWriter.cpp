@@ -9,7 +9,7 @@
 
 #include "outside/pdf/Document.h"
 #include "outside/pdf/detail/AppearanceCanvas.h"
-#include "outside/pdf/detail/CairoPdf.h"
+#include "outside/pdf/detail/PageStore.h"
 #include "outside/pdf/detail/FormWriter.h"
 #include "outside/pdf/detail/Images.h"
 #include "outside/pdf/detail/SaveContext.h"
@@ -138,21 +138,12 @@ void DocumentWriter::write(const std::string& path)
     std::tm local{};
     localtime_r(&now, &local);
 
-    // The played pages, gathered in document order.
+    // The played pages, in document order, with their fonts and pictures.
     QPDF pdf;
     pdf.emptyPDF();
-    std::vector<std::unique_ptr<QPDF>> sources;
-    std::vector<std::vector<QPDFPageObjectHelper>> sourcePages;
-    for (const auto& batch : document_.Batches()) {
-        sources.push_back(batch->open());
-        sourcePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
-    }
     QPDFPageDocumentHelper pages(pdf);
-    for (int i = 0; i < document_.GetPageCount(); ++i) {
-        const CPDFPage& page = *document_.GetPage(i);
-        pages.addPage(sourcePages.at(page.BatchIndex()).at(static_cast<size_t>(page.BatchPage())),
-                      false);
-    }
+    for (QPDFObjectHandle& page : document_.PageContent().write(pdf))
+        pages.addPage(QPDFPageObjectHelper(page), false);
     SaveContext context(pdf, document_);
     for (QPDFPageObjectHelper& page : pages.getAllPages())
         context.pages.push_back(page.getObjectHandle());

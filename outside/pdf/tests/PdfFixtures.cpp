@@ -63,7 +63,7 @@ std::unique_ptr<QPDF> openPdf(const std::string& path, const std::string& passwo
     return pdf;
 }
 
-int qpdfCheck(const std::string& path, const std::string& password, std::string* output)
+int runProgram(std::vector<std::string> args, std::string* output)
 {
     int pipes[2];
     if (pipe(pipes) != 0)
@@ -73,16 +73,12 @@ int qpdfCheck(const std::string& path, const std::string& password, std::string*
     posix_spawn_file_actions_adddup2(&actions, pipes[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipes[1], 2);
     posix_spawn_file_actions_addclose(&actions, pipes[0]);
-    std::vector<std::string> args = {"qpdf", "--check"};
-    if (!password.empty())
-        args.push_back("--password=" + password);
-    args.push_back(path);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "qpdf", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipes[1]);
     std::string text;
@@ -92,12 +88,24 @@ int qpdfCheck(const std::string& path, const std::string& password, std::string*
         text.append(buffer.data(), static_cast<size_t>(n));
     close(pipes[0]);
     if (spawned != 0)
-        throw std::runtime_error("cannot start qpdf");
+        return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     if (output)
-        *output = text;
+        *output = std::move(text);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int qpdfCheck(const std::string& path, const std::string& password, std::string* output)
+{
+    std::vector<std::string> args = {"qpdf", "--check"};
+    if (!password.empty())
+        args.push_back("--password=" + password);
+    args.push_back(path);
+    const int status = runProgram(std::move(args), output);
+    if (status < 0)
+        throw std::runtime_error("cannot start qpdf");
+    return status;
 }
 
 } // namespace pdf::test

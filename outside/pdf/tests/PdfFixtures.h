@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 
@@ -16,6 +17,10 @@ std::string writeEmfPage(const std::string& path, const std::u16string& text,
 
 // Opens a written file (with a password when it is encrypted); throws when qpdf cannot.
 std::unique_ptr<QPDF> openPdf(const std::string& path, const std::string& password = "");
+
+// Runs a program (found on the path) with an argument vector; its exit status, -1 when it could
+// not be started, and in `output` what it wrote to standard output and error.
+int runProgram(std::vector<std::string> args, std::string* output = nullptr);
 
 // Runs "qpdf --check" on the file as a separate process; the exit status (0: no errors or
 // warnings) and, in `output`, what it printed.

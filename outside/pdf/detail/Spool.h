@@ -1,0 +1,43 @@
+#pragma once
+// The bytes of a job's page streams (content, pictures) kept in an anonymous temporary file
+// until the document is saved, so memory holds no more than the pages being drawn.
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include <memory>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+namespace pdf::detail {
+
+class Spool {
+public:
+    struct Ref {
+        uint64_t offset = 0;
+        uint64_t length = 0;
+    };
+
+    Spool();
+    ~Spool();
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+
+    // Safe to call from several threads.
+    Ref append(std::string_view bytes);
+    // Writes the bytes of `ref` to `out`. Throws std::runtime_error when they cannot be read.
+    void copyTo(const Ref& ref, Pipeline& out) const;
+    std::string read(const Ref& ref) const;
+    // What hands the bytes of `ref` to qpdf when the file is written; the spool must outlive it.
+    std::shared_ptr<QPDFObjectHandle::StreamDataProvider> provider(const Ref& ref) const;
+
+private:
+    int fd_ = -1;
+    uint64_t end_ = 0;
+    std::mutex mutex_;
+};
+
+} // namespace pdf::detail
