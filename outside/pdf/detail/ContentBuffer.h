@@ -1,9 +1,8 @@
 #pragma once
-// Text of PDF content streams and object dictionaries, with numbers written by std::to_chars:
-// fixed notation (PDF has no exponents), trailing zeros dropped.
+// Text of PDF content streams and object dictionaries. Numbers are written in fixed notation (PDF
+// has no exponents) with trailing zeros dropped.
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,31 +11,37 @@ namespace pdf::detail {
 
 class ContentBuffer {
 public:
-    // `decimals` places after the point at most.
+    // `decimals` (0 … 8) places after the point at most. Fixed-point arithmetic: the content of a
+    // page is mostly numbers, and this is several times faster than formatting doubles.
     ContentBuffer& num(double v, int decimals = 2)
     {
-        if (!std::isfinite(v))
-            v = 0;
-        // Beyond any page a viewer draws; keeps the digits few and the syntax plain.
-        v = std::fmax(-1e9, std::fmin(1e9, v));
+        static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        static constexpr uint64_t kPower[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        decimals = decimals < 0 ? 0 : decimals > 8 ? 8 : decimals;
+        if (!(v > -1e9 && v < 1e9)) // beyond any page a viewer draws, or not a number
+            v = v > 0 ? 1e9 : v < 0 ? -1e9 : 0;
+        const double scaled = v * kScale[decimals];
+        const int64_t n = int64_t(scaled + (scaled < 0 ? -0.5 : 0.5));
         char buf[40];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-        if (ec != std::errc()) {
-            text_ += '0';
-        } else {
-            char* e = end;
-            if (decimals > 0) {
-                while (e[-1] == '0')
-                    --e;
-                if (e[-1] == '.')
-                    --e;
+        char* p = buf;
+        uint64_t u = uint64_t(n < 0 ? -n : n);
+        if (n < 0)
+            *p++ = '-';
+        p = std::to_chars(p, buf + sizeof buf, u / kPower[decimals]).ptr;
+        uint64_t fraction = u % kPower[decimals];
+        if (fraction) {
+            int digits = decimals;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
             }
-            if (e - buf == 2 && buf[0] == '-' && buf[1] == '0')
-                text_ += '0';
-            else
-                text_.append(buf, size_t(e - buf));
+            *p++ = '.';
+            for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+                p[i] = char('0' + fraction % 10);
+            p += digits;
         }
-        text_ += ' ';
+        *p++ = ' ';
+        text_.append(buf, size_t(p - buf));
         return *this;
     }
     ContentBuffer& integer(int64_t v)

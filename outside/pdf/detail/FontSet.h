@@ -12,7 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <qpdf/QPDF.hh>
+class QPDF;
+class QPDFObjectHandle;
 
 struct hb_face_t;
 struct hb_font_t;
@@ -62,7 +63,7 @@ public:
     void merge(const Uses& uses);
 
     // Subsets and embeds every font that has glyphs; the result is indexed by font id (fonts
-    // without glyphs are null objects).
+    // without glyphs are null objects). (FontEmbedding.cpp: the only part that needs qpdf.)
     std::vector<QPDFObjectHandle> write(QPDF& pdf) const;
 
 private:

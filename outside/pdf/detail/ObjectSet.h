@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <qpdf/QPDF.hh>
-
 #include "outside/pdf/detail/Spool.h"
+
+class QPDF;
+class QPDFObjectHandle;
 
 namespace pdf::detail {
 
@@ -28,7 +29,7 @@ public:
     bool find(const std::string& key, uint32_t& id) const;
 
     // Makes every object in `pdf` and returns them by id. `fonts` are the font objects the text
-    // may refer to.
+    // may refer to. (ObjectSetWrite.cpp: the only part that needs qpdf.)
     std::vector<QPDFObjectHandle> write(QPDF& pdf, const std::vector<QPDFObjectHandle>& fonts) const;
 
     // Replaces the "@n" and "@Fn" references in `text` with indirect references.

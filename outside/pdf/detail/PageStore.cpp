@@ -8,6 +8,7 @@
 #include "outside/pdf/detail/ContentBuffer.h"
 #include "outside/pdf/detail/Deflate.h"
 #include "outside/pdf/detail/PageWriter.h"
+#include "outside/pdf/detail/SpooledStream.h"
 
 namespace pdf::detail {
 
@@ -123,7 +124,7 @@ std::vector<QPDFObjectHandle> PageStore::write(QPDF& pdf)
             .raw("] /Resources ").raw(ObjectSet::resolve(page.resources, objects, fonts)).raw(" >>");
         QPDFObjectHandle object = pdf.makeIndirectObject(QPDFObjectHandle::parse(&pdf, dict.text()));
         QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf);
-        contents.replaceStreamData(spool_.provider(page.content),
+        contents.replaceStreamData(spooledStream(spool_, page.content),
                                    QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
         object.replaceKey("/Contents", contents);
         out.push_back(object);

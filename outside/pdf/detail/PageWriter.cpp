@@ -402,6 +402,8 @@ void PageWriter::useGraphicsState(cairo_operator_t op, double fillAlpha, double 
     }
     if (wanted == wr_.graphicsState)
         return;
+    if (op != CAIRO_OPERATOR_OVER)
+        blends_ = true;
     const std::string value = wanted.empty() ? "<< /BM /Normal /ca 1 /CA 1 >>" : wanted;
     openFrames();
     out_.raw("/").raw(resourceName(states_, "G", value)).op(" gs");
@@ -453,7 +455,9 @@ bool PageWriter::useSourceFor(bool stroking, double alpha)
 
 void PageWriter::fill(bool preserve)
 {
-    if (!path_.empty()) {
+    // A path without area paints nothing (PDF would paint a pixel for some).
+    double l = 0, t = 0, r = 0, b = 0;
+    if (path_.bounds(l, t, r, b) && r > l && b > t) {
         if (useSourceFor(false, 1)) {
             writePath(path_, nullptr, kDeviceDecimals, true);
             out_.op(st_.fillRule == CAIRO_FILL_RULE_EVEN_ODD ? "f*" : "f");
@@ -958,7 +962,15 @@ std::string PageWriter::finish()
         if (it->opened)
             out_.op("Q");
     frames_.clear();
-    return out_.take();
+    std::string content = out_.take();
+    if (blends_) {
+        // Blend modes mix with what lies below, and below everything lies the paper, white as
+        // a printed page's: a PDF page has none of its own.
+        ContentBuffer paper;
+        paper.op("q 1 1 1 rg").raw("0 0 ").num(width_).num(height_).op("re f Q");
+        content.insert(content.find('\n') + 1, paper.text());
+    }
+    return content;
 }
 
 std::string PageWriter::resources() const

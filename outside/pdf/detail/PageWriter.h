@@ -134,6 +134,7 @@ private:
     std::vector<Frame> frames_;
     corvane::emf::Path path_;
     bool inSpan_ = false;
+    bool blends_ = false; // a blend mode other than Normal was used
 
     // Resource names by the value they stand for.
     std::map<std::string, std::string> xobjects_, patterns_, shadings_, states_;

@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include <memory>
-
-#include <qpdf/QPDFObjectHandle.hh>
-
 namespace pdf::detail {
 
 class Spool {
@@ -28,11 +24,10 @@ public:
 
     // Safe to call from several threads.
     Ref append(std::string_view bytes);
-    // Writes the bytes of `ref` to `out`. Throws std::runtime_error when they cannot be read.
-    void copyTo(const Ref& ref, Pipeline& out) const;
+    // Up to `size` bytes of `ref` from `from` on; how many. Throws std::runtime_error when the
+    // file cannot be read.
+    size_t read(const Ref& ref, uint64_t from, char* buffer, size_t size) const;
     std::string read(const Ref& ref) const;
-    // What hands the bytes of `ref` to qpdf when the file is written; the spool must outlive it.
-    std::shared_ptr<QPDFObjectHandle::StreamDataProvider> provider(const Ref& ref) const;
 
 private:
     int fd_ = -1;

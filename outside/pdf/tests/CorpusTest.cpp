@@ -58,5 +58,21 @@ TEST_F(Corpus, EveryFileIsAPageAndItsWordsComeBackWhole)
     }
 }
 
+TEST_F(Corpus, DamagedFilesMakeCleanPages)
+{
+    CORVANE_REQUIRE_CORPUS();
+    const auto files = corvane::test::corpusFiles("emf-corrupted");
+    ASSERT_FALSE(files.empty());
+    CPDFDocument doc;
+    int pages = 0;
+    for (const auto& file : files)
+        pages += doc.AddPage(corvane::platform::toUtf16(file.string())) != nullptr; // refused or played
+    ASSERT_GT(pages, 0);
+    const std::string path = outPath("damaged.pdf");
+    ASSERT_TRUE(doc.Save(corvane::platform::toUtf16(path))) << doc.LastError();
+    std::string check;
+    EXPECT_EQ(qpdfCheck(path, "", &check), 0) << check;
+}
+
 } // namespace
 } // namespace pdf::test

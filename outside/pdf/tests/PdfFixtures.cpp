@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -106,6 +108,24 @@ int qpdfCheck(const std::string& path, const std::string& password, std::string*
     if (status < 0)
         throw std::runtime_error("cannot start qpdf");
     return status;
+}
+
+Image renderPage(const std::string& pdfPath, const std::string& prefix, int page)
+{
+    const std::string n = std::to_string(page);
+    if (runProgram({"pdftoppm", "-r", "72", "-f", n, "-l", n, "-singlefile", pdfPath, prefix}) != 0)
+        return {};
+    std::ifstream in(prefix + ".ppm", std::ios::binary);
+    std::string magic;
+    Image image;
+    int max = 0;
+    if (!(in >> magic >> image.width >> image.height >> max) || magic != "P6")
+        return {};
+    in.get();
+    image.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
+        return {};
+    return image;
 }
 
 } // namespace pdf::test

@@ -1,67 +1,10 @@
 // What a viewer shows: the saved file rendered with pdftoppm, its pixels looked at where the
 // library drew watermarks, note icons and field appearances.
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "outside/pdf/tests/PdfTest.h"
-
-extern char** environ;
 
 namespace pdf::test {
 namespace {
-
-struct Image {
-    int width = 0, height = 0;
-    std::string rgb;
-
-    // The pixel at (x, y) in page points from the lower-left corner (rendered at 72 dpi).
-    const unsigned char* at(double x, double y) const
-    {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        return reinterpret_cast<const unsigned char*>(rgb.data()) + (py * width + px) * 3;
-    }
-    // Pixels in the box (page points) for which `test` holds.
-    template <class Test> int count(double l, double b, double r, double t, Test test) const
-    {
-        int n = 0;
-        for (double y = b; y < t; ++y)
-            for (double x = l; x < r; ++x)
-                n += test(at(x, y));
-        return n;
-    }
-};
-
-// Renders page 1 at 72 dpi; an empty image when pdftoppm is not there or fails.
-Image render(const std::string& pdfPath, const std::string& prefix)
-{
-    std::vector<std::string> args = {"pdftoppm", "-r", "72", "-f", "1", "-l", "1",
-                                     "-singlefile", pdfPath, prefix};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "pdftoppm", nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(prefix + ".ppm", std::ios::binary);
-    std::string magic;
-    Image image;
-    int max = 0;
-    if (!(in >> magic >> image.width >> image.height >> max) || magic != "P6")
-        return {};
-    in.get();
-    image.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3)
-        return {};
-    return image;
-}
 
 using Rendering = PdfTest;
 
@@ -98,7 +41,7 @@ TEST_F(Rendering, ViewersShowWatermarksNotesAndFields)
     edit->SetRect(CRectF(100, 300, 480, 460), 0);
 
     saveAndOpen(doc);
-    const Image image = render(outPath(), (dir / "page").string());
+    const Image image = renderPage(outPath(), (dir / "page").string());
     if (image.rgb.empty())
         GTEST_SKIP() << "pdftoppm is not available";
     ASSERT_EQ(image.width, 612);
