@@ -61,6 +61,7 @@ cairo_status_t count(void* closure, const unsigned char*, unsigned int length)
 
 struct Run {
     double wall = 0, cpu = 0;
+    double save = 0; // wall seconds of Save alone (fonts, qpdf, the file)
     size_t pages = 0;
     uintmax_t bytes = 0;
 };
@@ -75,10 +76,12 @@ bool convert(const std::vector<fs::path>& files, int repeat, const fs::path& out
         for (const fs::path& file : files)
             run.pages += doc.AddPage(corvane::platform::toUtf16(file.string()), nullptr, false, pdf::RectF()) != nullptr;
     doc.ProcessFonts();
+    const auto saving = std::chrono::steady_clock::now();
     if (!doc.Save(corvane::platform::toUtf16(out.string()), nullptr)) {
         std::fprintf(stderr, "pdf-bench: not saved: %s\n", doc.LastError().c_str());
         return false;
     }
+    run.save = seconds(saving);
     run.wall = seconds(start);
     run.cpu = cpuSeconds() - cpu;
     run.bytes = fs::file_size(out);
@@ -222,8 +225,8 @@ int main(int argc, char** argv)
                 repeat > 1 ? (", " + std::to_string(repeat) + " times over").c_str() : "");
     std::printf("threads               %s\n", std::getenv("CORVANE_PDF_THREADS") ? std::getenv("CORVANE_PDF_THREADS")
                                                                                  : "one per core");
-    std::printf("document              %.3f s (cpu %.3f s), %.1f pages/s, %.1f KB, peak %.1f MB\n", run.wall, run.cpu,
-                run.pages / run.wall, run.bytes / 1024.0, peakKilobytes() / 1024.0);
+    std::printf("document              %.3f s (cpu %.3f s, saving %.3f s), %.1f pages/s, %.1f KB, peak %.1f MB\n",
+                run.wall, run.cpu, run.save, run.pages / run.wall, run.bytes / 1024.0, peakKilobytes() / 1024.0);
 
     if (threads) {
         double one = 0;

@@ -1,6 +1,7 @@
 #include "outside/pdf/detail/PageStore.h"
 
 #include <cstdlib>
+#include <sched.h>
 #include <stdexcept>
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -20,6 +21,10 @@ unsigned PageStore::threadCount()
         if (end != text && *end == '\0' && n >= 1 && n <= 256)
             return unsigned(n);
     }
+    // The cores this process may run on (taskset, cgroups), not all the machine has.
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return unsigned(CPU_COUNT(&cores));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -27,7 +27,8 @@ namespace pdf::detail {
 class PageStore {
 public:
     // Threads: the CORVANE_PDF_THREADS environment variable when it holds a number from 1 to
-    // 256, otherwise one per core; one thread plays each page as it is added.
+    // 256, otherwise one per core the process may use; one thread plays each page as it is
+    // added.
     PageStore();
     ~PageStore();
     PageStore(const PageStore&) = delete;

@@ -829,6 +829,35 @@ void PageWriter::showGlyphs(const GlyphRun& run)
     const std::string fontName = "/F" + std::to_string(font->id());
     fontNames_.emplace(font->id(), fontName);
 
+    // Characters of each glyph, for the font's ToUnicode map: the run's own, or for glyph ids
+    // alone the face's characters of those glyphs.
+    auto& used = uses_[font->id()];
+    std::vector<std::u32string> chars(run.glyphs.size());
+    if (!run.clusters.empty()) {
+        size_t byte = 0, glyph = 0;
+        for (const cairo_text_cluster_t& c : run.clusters) {
+            const std::u32string cluster = decodeUtf8(run.utf8.substr(std::min(byte, run.utf8.size()), size_t(c.num_bytes)));
+            for (int k = 0; k < c.num_glyphs && glyph < chars.size(); ++k, ++glyph)
+                chars[glyph] = k == 0 ? cluster : std::u32string();
+            byte += size_t(c.num_bytes);
+        }
+    } else {
+        for (size_t i = 0; i < chars.size(); ++i)
+            if (const char32_t c = font->characterOf(uint32_t(run.glyphs[i].index) & 0xFFFF))
+                chars[i] = std::u32string(1, c);
+    }
+    // Glyph ids alone carry no string of the record: the characters found stand for the run.
+    std::u16string found;
+    if (!inSpan_ && run.clusters.empty()) {
+        for (const std::u32string& c : chars)
+            for (char32_t ch : c)
+                if (ch >= 0x10000)
+                    found += {char16_t(0xD800 + ((ch - 0x10000) >> 10)), char16_t(0xDC00 + ((ch - 0x10000) & 0x3FF))};
+                else
+                    found += char16_t(ch);
+    }
+    const bool ownSpan = !found.empty() && found.find_first_not_of(u' ') != std::u16string::npos;
+
     cairo_matrix_t fontMatrix;
     cairo_scaled_font_get_font_matrix(run.font, &fontMatrix);
     // Glyph space (y upwards, one unit an em) to device space.
@@ -871,21 +900,11 @@ void PageWriter::showGlyphs(const GlyphRun& run)
         out_.raw(fontName).op(" 1 Tf");
         wr_.font = fontName;
     }
+    if (ownSpan)
+        beginActualText(found);
     // Nothing below may open a frame: q has no place inside a text object.
     out_.op("BT");
 
-    // Characters of each glyph, for the font's ToUnicode map.
-    auto& used = uses_[font->id()];
-    std::vector<std::u32string> chars(run.glyphs.size());
-    if (!run.clusters.empty()) {
-        size_t byte = 0, glyph = 0;
-        for (const cairo_text_cluster_t& c : run.clusters) {
-            const std::u32string cluster = decodeUtf8(run.utf8.substr(std::min(byte, run.utf8.size()), size_t(c.num_bytes)));
-            for (int k = 0; k < c.num_glyphs && glyph < chars.size(); ++k, ++glyph)
-                chars[glyph] = k == 0 ? cluster : std::u32string();
-            byte += size_t(c.num_bytes);
-        }
-    }
 
     // One Tm per line of glyphs; along it, each glyph's offset from where the previous one's
     // advance leaves the pen, in thousandths of the em.
@@ -894,10 +913,6 @@ void PageWriter::showGlyphs(const GlyphRun& run)
     for (size_t i = 0; i < run.glyphs.size(); ++i) {
         const cairo_glyph_t& g = run.glyphs[i];
         const uint32_t id = uint32_t(g.index) & 0xFFFF;
-        if (chars[i].empty() && run.clusters.empty()) {
-            if (const char32_t c = font->characterOf(id))
-                chars[i] = std::u32string(1, c);
-        }
         auto [it, added] = used.emplace(id, chars[i]);
         if (!added && it->second.empty())
             it->second = chars[i];
@@ -931,6 +946,8 @@ void PageWriter::showGlyphs(const GlyphRun& run)
     if (open)
         out_.op("] TJ");
     out_.op("ET");
+    if (ownSpan)
+        endActualText();
 }
 
 void PageWriter::beginActualText(std::u16string_view text)

@@ -8,6 +8,7 @@
 #include "outside/pdf/tests/PdfTest.h"
 #include "outside/pdf/tests/RecordWords.h"
 #include "platform/emf/EmfWriter.h"
+#include "platform/emf/FontCache.h"
 #include "platform/emf/RecordTypes.h"
 #include "platform/text/Utf16.h"
 
@@ -75,6 +76,13 @@ TEST_F(PageWriting, LettersSpacedOneByOneComeBackAsWords)
     const std::vector<int32_t> dx(text.size(), 19); // far wider than the letters
     w.text(20, 40, text, 0, {}, dx);
     w.text(20, 100, u"Second line", 0, {}, std::vector<int32_t>(11, 16));
+    // Glyph ids alone, as some printers write text: the face's characters stand for them.
+    const FontFace& face = FontCache::shared().face("Arial", 400, false);
+    std::u16string ids;
+    for (char32_t c : U"Indices")
+        if (c)
+            ids += char16_t(face.glyphFor(c));
+    w.text(20, 160, ids, 0x10 /* ETO_GLYPH_INDEX */, {}, std::vector<int32_t>(ids.size(), 17));
     const std::string emf = (dir / "spaced.emf").string();
     w.save(emf);
 
@@ -91,6 +99,7 @@ TEST_F(PageWriting, LettersSpacedOneByOneComeBackAsWords)
         const WordCount count = wholeWords(records, pages->front());
         EXPECT_EQ(count.total, 5u);
         EXPECT_EQ(count.found, 5u) << (raw ? "-raw: " : "") << pages->front();
+        EXPECT_NE(pages->front().find("Indices"), std::string::npos) << pages->front();
     }
 }
 
