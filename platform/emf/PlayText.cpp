@@ -352,54 +352,68 @@ void Playback::drawText(const TextRun& run)
     }
     setColour(dc_.textColour);
 
-    // The record's string stands for all its glyphs together: a reader that searches or copies
-    // the page finds the words whole, however far apart the spacing array puts the letters.
-    std::u16string actual;
-    if (!glyphIndices) {
-        for (const Item& it : items) {
-            const char32_t c = it.ch < 0x20 ? U' ' : it.ch; // control characters only advance
-            if (c >= 0x10000) {
-                actual += char16_t(0xD800 + ((c - 0x10000) >> 10));
-                actual += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                actual += char16_t(c);
-            }
-        }
-    }
-    const bool span = actual.find_first_not_of(u' ') != std::u16string::npos;
-    if (span)
-        cv_.beginActualText(actual);
-
-    // Runs of one face, each drawn with its characters so a PDF keeps the text.
+    // Each word of the record's string stands for its glyphs together: a reader that searches or
+    // copies the page finds the words whole, however far apart the spacing array puts the letters,
+    // and still finds each word where it is drawn (a link over one word of a line selects it).
+    const auto isSpace = [](char32_t c) { return c <= 0x20; }; // control characters only advance
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
     std::string utf8;
-    for (size_t k = 0; k < items.size();) {
-        const FontFace* runFace = items[k].face;
-        size_t end = k;
-        while (end < items.size() && items[end].face == runFace)
-            ++end;
-        if (runFace) {
-            glyphs.clear();
-            clusters.clear();
-            utf8.clear();
-            for (size_t j = k; j < end; ++j) {
-                if (!items[j].glyph)
-                    continue;
-                glyphs.push_back({items[j].glyph, startX + pos[j].x, baseline + pos[j].y});
-                if (!glyphIndices) {
-                    const size_t before = utf8.size();
-                    platform::appendUtf8(utf8, items[j].ch);
-                    clusters.push_back({int(utf8.size() - before), 1});
+    // Runs of one face within [from, to), each drawn with its characters so a PDF keeps the text.
+    const auto drawItems = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to;) {
+            const FontFace* runFace = items[k].face;
+            size_t end = k;
+            while (end < to && items[end].face == runFace)
+                ++end;
+            if (runFace) {
+                glyphs.clear();
+                clusters.clear();
+                utf8.clear();
+                for (size_t j = k; j < end; ++j) {
+                    if (!items[j].glyph)
+                        continue;
+                    glyphs.push_back({items[j].glyph, startX + pos[j].x, baseline + pos[j].y});
+                    if (!glyphIndices) {
+                        const size_t before = utf8.size();
+                        platform::appendUtf8(utf8, items[j].ch);
+                        clusters.push_back({int(utf8.size() - before), 1});
+                    }
                 }
+                if (!glyphs.empty())
+                    cv_.showGlyphs({runFace, scaledFor(runFace), glyphs, utf8, clusters});
             }
-            if (!glyphs.empty())
-                cv_.showGlyphs({runFace, scaledFor(runFace), glyphs, utf8, clusters});
+            k = end;
         }
-        k = end;
+    };
+    if (glyphIndices) {
+        drawItems(0, items.size());
+    } else {
+        std::u16string word;
+        for (size_t k = 0; k < items.size();) {
+            const bool space = isSpace(items[k].ch);
+            size_t end = k;
+            while (end < items.size() && isSpace(items[end].ch) == space)
+                ++end;
+            if (!space) {
+                word.clear();
+                for (size_t j = k; j < end; ++j) {
+                    const char32_t c = items[j].ch;
+                    if (c >= 0x10000) {
+                        word += char16_t(0xD800 + ((c - 0x10000) >> 10));
+                        word += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+                    } else {
+                        word += char16_t(c);
+                    }
+                }
+                cv_.beginActualText(word);
+            }
+            drawItems(k, end);
+            if (!space)
+                cv_.endActualText();
+            k = end;
+        }
     }
-    if (span)
-        cv_.endActualText();
 
     // Underline and strike-out lines run the width of the text.
     if ((font.underline || font.strikeOut) && width != 0) {

@@ -90,7 +90,7 @@ TEST_F(PageWriting, LettersSpacedOneByOneComeBackAsWords)
     ASSERT_NE(doc.AddPage(u16(emf)), nullptr);
     saveAndOpen(doc);
     const std::vector<RecordText> records = recordTexts(Metafile::fromFile(emf));
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 5u); // one string per word of the two records
     for (bool raw : {false, true}) {
         const auto pages = pdfPageTexts(outPath(), raw);
         if (!pages)
