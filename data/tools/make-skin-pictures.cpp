@@ -112,7 +112,9 @@ void ComboFrame(QPainter& p, const QRectF& r, State s) {
     p.setPen(QPen(s == Disabled ? kDisabledBorder : kBorderLight, 1));
     p.drawLine(QPointF(arrow.left() + 0.5, r.top() + 4),
                QPointF(arrow.left() + 0.5, r.bottom() - 4));
-    Chevron(p, arrow.adjusted(2, 0, -2, 0), s == Disabled ? kDisabledBorder : kNavy, false);
+    // A flat chevron in a square at the arrow part's centre.
+    QRectF square(arrow.center() - QPointF(6.5, 6.5), QSizeF(13, 13));
+    Chevron(p, square, s == Disabled ? kDisabledBorder : kNavy, false, 1.5);
 }
 
 void CheckBox(QPainter& p, const QRectF& r, State s, bool checked) {

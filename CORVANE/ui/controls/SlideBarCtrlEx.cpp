@@ -299,6 +299,20 @@ QRect CSlideBarCtrlEx::BodyRect(int group) const {
     return state_[group].body;
 }
 
+QRect CSlideBarCtrlEx::HeaderCaptionRect(int group) const {
+    const SlideBarGroup& g = description_.groups[group];
+    const GroupState& st = state_[group];
+    const SlideBarHeader& header = st.expanded ? g.expandedHeader : g.collapsedHeader;
+    int left = st.header.left() + header.margins.leftContent;
+    if (const SkinPicture* icon = PictureOf(st.expanded ? g.expandedIcon : g.collapsedIcon))
+        left += icon->Size().width();
+    left += header.horizontalMargin;
+    int right = st.header.right() - header.margins.rightContent;
+    if (const SkinPicture* button = PictureOf(st.expanded ? g.collapseButton : g.expandButton))
+        right -= button->Size().width() + kIconSpacing;
+    return QRect(left, st.header.top(), std::max(0, right - left + 1), st.header.height());
+}
+
 QRect CSlideBarCtrlEx::ItemTextRect(int group, int item) const {
     return items_[group][item].text;
 }
@@ -493,30 +507,26 @@ void CSlideBarCtrlEx::paintEvent(QPaintEvent*) {
         const SlideBarHeader& header = st.expanded ? group.expandedHeader : group.collapsedHeader;
         DrawBackground(painter, header.background, header.margins, header.sizing, st.header);
         // Header: icon, caption, and the expand or collapse button at the right.
-        int x = st.header.left() + header.margins.leftContent;
-        if (const SkinPicture* icon =
-                PictureOf(st.expanded ? group.expandedIcon : group.collapsedIcon)) {
-            QSize s = icon->Size();
-            drawPicture(
-                st.expanded ? group.expandedIcon : group.collapsedIcon,
-                QRect(x, st.header.center().y() - s.height() / 2 + 1, s.width(), s.height()));
-            x += s.width();
+        const int icon = st.expanded ? group.expandedIcon : group.collapsedIcon;
+        if (const SkinPicture* p = PictureOf(icon)) {
+            QSize s = p->Size();
+            drawPicture(icon,
+                        QRect(st.header.left() + header.margins.leftContent,
+                              st.header.center().y() - s.height() / 2 + 1, s.width(), s.height()));
         }
-        x += header.horizontalMargin;
-        int right = st.header.right() - header.margins.rightContent;
-        int button = st.expanded ? group.collapseButton : group.expandButton;
+        const int button = st.expanded ? group.collapseButton : group.expandButton;
         if (const SkinPicture* b = PictureOf(button)) {
             QSize s = b->Size();
+            int right = st.header.right() - header.margins.rightContent;
             drawPicture(button,
                         QRect(right - s.width() + 1, st.header.center().y() - s.height() / 2 + 1,
                               s.width(), s.height()));
-            right -= s.width() + kIconSpacing;
         }
+        const QRect caption = HeaderCaptionRect(static_cast<int>(g));
         bool hotHeader = hot_.kind == Hit::Kind::Header && hot_.group == static_cast<int>(g);
         const SlideBarFont* headerFont = FontOf(hotHeader ? header.activeFont : header.normalFont);
         painter.setFont(headerFont ? headerFont->font : font());
         painter.setPen(headerFont ? headerFont->color : palette().color(QPalette::WindowText));
-        QRect caption(x, st.header.top(), std::max(0, right - x), st.header.height());
         painter.drawText(
             caption, Qt::AlignLeft | Qt::AlignVCenter,
             painter.fontMetrics().elidedText(group.caption, Qt::ElideRight, caption.width()));

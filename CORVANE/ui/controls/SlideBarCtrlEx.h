@@ -89,6 +89,8 @@ public:
     bool AnimationTimerRunning() const { return timer_.isActive(); }
     QRect HeaderRect(int group) const;
     QRect BodyRect(int group) const;
+    // Where a group header's caption goes: between its icon and its button.
+    QRect HeaderCaptionRect(int group) const;
     // The item's text rectangle as hit testing uses it (shifted by the scroll position); empty
     // for an item that is not shown.
     QRect ItemTextRect(int group, int item) const;

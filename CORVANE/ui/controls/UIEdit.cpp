@@ -22,7 +22,10 @@ CUIEdit::CUIEdit(const Skin* skin, QWidget* parent) : QLineEdit(parent), skin_(s
     setAttribute(Qt::WA_Hover);
     if (const SkinStyle* style = skin_ ? skin_->ControlStyle("EditBox") : nullptr) {
         setFrame(false);
-        setTextMargins(style->contentMargins.toMargins());
+        // The text keeps the style's left and right margins and is centred vertically, so a
+        // low edit still shows whole letters.
+        const QMargins margins = style->contentMargins.toMargins();
+        setTextMargins(margins.left(), 0, margins.right(), 0);
         QPalette colors = palette();
         colors.setColor(QPalette::Base, Qt::transparent);
         setPalette(colors);

@@ -1,5 +1,7 @@
 #include "CORVANE/ui/controls/UIMenu.h"
 
+#include "CORVANE/ui/dialog/Fonts.h"
+
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -78,6 +80,7 @@ private:
 } // namespace
 
 CUIMenu::CUIMenu(const Skin* skin, QWidget* parent) : QMenu(parent), skin_(skin) {
+    setFont(DialogFont());
     if (skin_ && skin_->Control("Menu")) {
         style_ = std::make_unique<MenuStyle>(*skin_, QStyleFactory::create("Fusion"));
         setStyle(style_.get());

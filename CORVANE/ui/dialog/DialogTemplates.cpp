@@ -19,7 +19,7 @@ std::vector<ControlTemplate> ImportRows(std::initializer_list<std::pair<int, int
     for (auto [label, list] : rows) {
         controls.push_back({label, K::Static, 8, y, 200, 9, "~Label"});
         controls.push_back({list, K::DropDownList, 8, y + 10, 200, 14});
-        y += 26;
+        y += 25;
     }
     return controls;
 }
@@ -158,10 +158,10 @@ std::vector<DialogTemplate> MakeTemplates() {
                      {304, K::RadioButton, 8, 8, 200, 12, "~Text", kGroupStart},
                      {309, K::Edit, 20, 22, 192, 13},
                      {3, K::Button, 20, 38, 34, 13, "~Title"},
-                     {4, K::Button, 56, 38, 34, 13, "~User"},
-                     {5, K::Button, 92, 38, 34, 13, "~Date"},
-                     {6, K::Button, 128, 38, 34, 13, "~Time"},
-                     {7, K::Button, 164, 38, 48, 13, "~Page"},
+                     {4, K::Button, 56, 38, 32, 13, "~User"},
+                     {5, K::Button, 90, 38, 32, 13, "~Date"},
+                     {6, K::Button, 124, 38, 32, 13, "~Time"},
+                     {7, K::Button, 158, 38, 54, 13, "~Page"},
                      {9, K::Button, 20, 56, 56, 14, "~Font..."},
                      {314, K::Button, 80, 56, 56, 14, "~Colour..."},
                      {316, K::Frame, 140, 57, 22, 12},

@@ -1,13 +1,16 @@
 #include "CORVANE/ui/dialog/MessageBox.h"
 
 #include "CORVANE/ui/dialog/DialogTemplate.h"
+#include "CORVANE/ui/dialog/Fonts.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace corvane::ui {
 
 int ShowMessageBox(QWidget* owner, const QString& text, const QString& title, unsigned flags) {
     QMessageBox box(owner);
+    box.setFont(DialogFont());
     box.setWindowTitle(title);
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
@@ -49,6 +52,12 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& title, un
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
         break;
+    }
+    // The box looks like the dialog it belongs to.
+    if (owner) {
+        box.setStyle(owner->style());
+        for (QAbstractButton* button : box.buttons())
+            button->setStyle(owner->style());
     }
     switch (box.exec()) {
     case QMessageBox::Ok:

@@ -45,11 +45,11 @@ void DrawNineGrid(QPainter& painter, const QRect& target, const SkinPicture& pic
 
     const qreal srcX[4] = {0, left, size.width() - right, size.width()};
     const qreal srcY[4] = {0, top, size.height() - bottom, size.height()};
-    const QRectF t(target);
-    const qreal dstX[4] = {t.left(), t.left() + left * shrinkX, t.right() + 1 - right * shrinkX,
-                           t.right() + 1};
-    const qreal dstY[4] = {t.top(), t.top() + top * shrinkY, t.bottom() + 1 - bottom * shrinkY,
-                           t.bottom() + 1};
+    // The target's far edges are one past its last pixel (QRectF of a QRect, not its right()).
+    const qreal x0 = target.x(), x1 = target.x() + target.width();
+    const qreal y0 = target.y(), y1 = target.y() + target.height();
+    const qreal dstX[4] = {x0, x0 + left * shrinkX, x1 - right * shrinkX, x1};
+    const qreal dstY[4] = {y0, y0 + top * shrinkY, y1 - bottom * shrinkY, y1};
 
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

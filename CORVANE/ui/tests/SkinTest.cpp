@@ -194,6 +194,9 @@ TEST(NineGridTest, CornersKeepTheirSizeAndTheRestStretches) {
         }
         EXPECT_EQ(target.pixelColor(1, 1), QColor(0, 0, 50));
         EXPECT_EQ(target.pixelColor(58, 28), QColor(200, 200, 50));
+        // The far corner ends on the target's last pixel, not beyond it.
+        EXPECT_EQ(target.pixelColor(59, 29), QColor(200, 200, 50));
+        EXPECT_EQ(target.pixelColor(57, 27), QColor(200, 200, 50));
         EXPECT_EQ(target.pixelColor(30, 1), QColor(100, 0, 50)); // top edge
         EXPECT_EQ(target.pixelColor(1, 15), QColor(0, 100, 50)); // left edge
         EXPECT_EQ(target.pixelColor(30, 15),

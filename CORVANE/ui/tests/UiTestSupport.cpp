@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,9 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs) {
         if (modal && modal != before && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            // As on a desktop, the dialog in front is the active window (mnemonics need that).
+            QApplication::setActiveWindow(modal);
+            QTest::qWaitForWindowActive(modal, 1000);
             action(modal);
         } else if (*elapsed > timeoutMs) {
             timer->stop();
@@ -52,6 +57,14 @@ std::string VisibleTexts(QWidget* widget) {
         if (!text.isEmpty()) all += text.toStdString() + "\n";
     }
     return all;
+}
+
+void ChooseFile(QWidget* fileDialog, const QString& path) {
+    auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr) << "not a file dialog";
+    name->setFocus();
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 void ClickMessageButton(QWidget* box, int standardButton) {

@@ -23,6 +23,9 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 // what a user sees.
 std::string VisibleTexts(QWidget* widget);
 
+// Types `path` into the file name of a file dialog and presses Enter.
+void ChooseFile(QWidget* fileDialog, const QString& path);
+
 // Clicks a button of a message box by its standard role (QMessageBox::Ok, Yes, ...).
 void ClickMessageButton(QWidget* box, int standardButton);
 
