@@ -32,6 +32,8 @@ public:
     Result Convert(std::vector<std::string> arguments) const;
     // Runs `words` with the installation's environment; waits for it.
     Result Run(std::vector<std::string> words) const;
+    // Points this process at the installation's folders, as a launcher started in it would be.
+    void ApplyToThisProcess() { host_.ApplyToThisProcess(); }
 
 private:
     serv::testing::HostInstallation host_;

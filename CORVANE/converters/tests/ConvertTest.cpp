@@ -154,12 +154,23 @@ TEST(ConverterModule, RegistersExactlyItsEntriesAndIsLoadedFromThem) {
     com::ComPtr<IWordConverter> converter;
     ASSERT_EQ(com::CoCreateInstance(clsid, com::CLSCTX_INPROC_SERVER, &converter), com::S_OK);
     FakeWord fake;
-    EXPECT_EQ(converter->Convert(AsVariant(fake.application), com::Variant(0), com::Variant(2),
-                                 com::Variant(u"/x.doc")),
-              com::E_FAIL);
+    {
+        // No display: a module with its wizard cannot show it and says why.
+        test::ScopedEnv display("DISPLAY", ""), wayland("WAYLAND_DISPLAY", ""),
+            platform("QT_QPA_PLATFORM", "");
+        EXPECT_EQ(converter->Convert(AsVariant(fake.application), com::Variant(0), com::Variant(2),
+                                     com::Variant(u"/x.doc")),
+                  com::E_FAIL);
+    }
     const auto info = com::GetErrorInfo();
     ASSERT_TRUE(info);
+#ifdef CORVANE_MODULE_WITH_UI
+    EXPECT_EQ(platform::toUtf8(info->description),
+              "There is no display to show the conversion wizard on (neither DISPLAY nor "
+              "WAYLAND_DISPLAY is set)");
+#else
     EXPECT_EQ(platform::toUtf8(info->description), "no conversion wizard is available in this module");
+#endif
     converter.reset();
 
     ASSERT_EQ(UnregisterConverterServer(), com::S_OK);
