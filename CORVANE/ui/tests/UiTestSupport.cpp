@@ -28,7 +28,10 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs) {
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         *elapsed += 10;
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != before && modal->isVisible()) {
+        // A modal dialog takes the keyboard only once it is the active window; acting on it
+        // earlier sends keys to no widget (activation is asynchronous, slow under load).
+        if (modal && modal != before && modal->isVisible() &&
+            (modal->isActiveWindow() || *elapsed > timeoutMs / 2)) {
             timer->stop();
             timer->deleteLater();
             // As on a desktop, the dialog in front is the active window (mnemonics need that).
