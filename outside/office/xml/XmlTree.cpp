@@ -29,6 +29,8 @@ constexpr std::array kNamespaces = {
     KnownNamespace{"http://purl.oclc.org/ooxml/drawingml/picture", "pic"},
     KnownNamespace{"http://schemas.openxmlformats.org/drawingml/2006/chart", "c"},
     KnownNamespace{"http://purl.oclc.org/ooxml/drawingml/chart", "c"},
+    KnownNamespace{"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing", "xdr"},
+    KnownNamespace{"http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing", "xdr"},
     KnownNamespace{"http://schemas.openxmlformats.org/spreadsheetml/2006/main", "x"},
     KnownNamespace{"http://purl.oclc.org/ooxml/spreadsheetml/main", "x"},
     KnownNamespace{"http://schemas.openxmlformats.org/presentationml/2006/main", "p"},

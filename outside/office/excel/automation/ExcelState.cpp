@@ -100,6 +100,10 @@ void printSheets(ExcelState& state, OpenWorkbook& workbook, const std::vector<in
         const Sheet& sheet = workbook.book.sheets.at(size_t(s));
         if (sheet.part.empty() || sheet.isChart)
             continue;
+        // A sheet with nothing on it gives no page, as a blank sheet in a printed workbook does.
+        const DefinedName* area = workbook.book.findName(u"_xlnm.Print_Area", s);
+        if (!workbook.geometry(s).showsAnything() && sheet.textBoxes.empty() && !(area && area->localSheet == s))
+            continue;
         plan.push_back({s, paginate(workbook.book, s, workbook.geometry(s))});
         total += int(plan.back().layout.pages.size());
     }

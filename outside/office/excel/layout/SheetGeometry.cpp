@@ -56,6 +56,7 @@ SheetGeometry::SheetGeometry(const Workbook& book, const Sheet& sheet) : sheet_(
                 style.top.style || style.bottom.style) {
                 usedRow = std::max(usedRow, r);
                 usedColumn = std::max(usedColumn, c);
+                showsAnything_ = true;
             }
         }
         lastRow = std::max(lastRow, r);
@@ -65,6 +66,7 @@ SheetGeometry::SheetGeometry(const Workbook& book, const Sheet& sheet) : sheet_(
         usedColumn = std::max(usedColumn, m.last.column);
     }
     auto object = [&](const Anchor& a) {
+        showsAnything_ = true;
         usedRow = std::max(usedRow, a.cell.row);
         usedColumn = std::max(usedColumn, a.cell.column);
     };

@@ -31,6 +31,9 @@ public:
     double widthOfCharacters(double stored) const;
     // The last row and column that hold something (a value, a style, a merge, an object).
     CellRef lastUsed() const { return lastUsed_; }
+    // Whether any cell shows something or any object prints (a whole workbook's printout leaves
+    // such sheets out).
+    bool showsAnything() const { return showsAnything_; }
 
 private:
     const Sheet& sheet_;
@@ -40,6 +43,7 @@ private:
     std::vector<double> columnLeft_; // prefix sums, index = column (1-based), size = columns + 2
     std::vector<double> rowTop_;
     CellRef lastUsed_{1, 1};
+    bool showsAnything_ = false;
 };
 
 } // namespace corvane::office::excel

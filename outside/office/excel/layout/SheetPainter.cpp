@@ -243,9 +243,12 @@ private:
         if (align == HAlign::CenterContinuous || align == HAlign::Distributed) align = HAlign::Center;
         if (align == HAlign::Justify || align == HAlign::Fill) align = HAlign::Left;
         const double indent = style.indent * 3 * g_.maxDigitWidth() * 0.75;
+        // Justified and distributed text wraps whether or not the cell says so.
+        const bool wraps = style.wrap || style.horizontal == HAlign::Justify || style.horizontal == HAlign::Distributed ||
+                           style.vertical == VAlign::Justify || style.vertical == VAlign::Distributed;
 
         std::vector<std::u16string> lines;
-        if (style.wrap)
+        if (wraps)
             lines = wrapLines(text, measure, std::max(1.0, box.width() - 2 * kPadding - indent));
         else
             lines = {text.substr(0, text.find(u'\n'))};
@@ -263,7 +266,7 @@ private:
         // Text that does not wrap spills into empty neighbours, as far as it reaches.
         RectPt clip = box;
         const double width = measure.exactWidth(lines[0]);
-        if (!style.wrap && !merge && cell.type == Cell::Type::Text) {
+        if (!wraps && !merge && cell.type == Cell::Type::Text) {
             const double need = width + 2 * kPadding + indent;
             if (align == HAlign::Left || align == HAlign::Center) {
                 int c = at.column;

@@ -3,6 +3,7 @@
 // hyperlink, commented cell and control on the printed page where it is drawn.
 
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "outside/office/testing/PrintedPages.h"
 #include "platform/emf/Metafile.h"
 #include "platform/emf/PageText.h"
+#include "platform/emf/RecordTypes.h"
 #include "support/Corpus.h"
 #include "support/TempDir.h"
 
@@ -204,6 +206,99 @@ TEST_F(ExcelPrintTest, TheWholeWorkbookAndPrinterErrors)
     EXPECT_EQ(printer.jobs().size(), 2u);
 }
 
+// Pictures of the drawing part print, anchored to a cell or to two; a sheet that shows nothing
+// gives no page when the whole workbook prints.
+TEST(ExcelPicturesTest, PicturesPrintAndBlankSheetsGiveNoPage)
+{
+    // A 1 x 1 PNG.
+    const std::vector<uint8_t> png = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+        0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x64, 0x60, 0xF8, 0x5F, 0x0F, 0x00, 0x02, 0x87, 0x01, 0x80,
+        0xEB, 0x47, 0xBA, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const std::string pic = R"(<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="2" name="Logo"/><xdr:cNvPicPr/></xdr:nvPicPr>)"
+                            R"(<xdr:blipFill><a:blip r:embed="rIdImg"/></xdr:blipFill><xdr:spPr/></xdr:pic><xdr:clientData/>)";
+    const std::string drawing =
+        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+        R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+        R"(<xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>)"
+        R"(<xdr:ext cx="914400" cy="457200"/>)" + pic + R"(</xdr:oneCellAnchor>)"
+        R"(<xdr:twoCellAnchor><xdr:from><xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>4</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>)"
+        R"(<xdr:to><xdr:col>6</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>8</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>)" + pic +
+        R"(</xdr:twoCellAnchor></xdr:wsDr>)";
+    testing::PackageBuilder b = testing::PackageBuilder::workbook(
+        {R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Pictured</t></is></c></row></sheetData><drawing r:id="rIdDr"/>)",
+         R"(<sheetData/>)", R"(<sheetData/><drawing r:id="rIdDr"/>)"});
+    b.addPart("/xl/drawings/drawing1.xml", "application/vnd.openxmlformats-officedocument.drawing+xml", drawing);
+    b.addBinaryPart("/xl/media/image1.png", "image/png", png);
+    b.addRelationship("/xl/drawings/drawing1.xml", "rIdImg", "image", "../media/image1.png");
+    b.addRelationship("/xl/worksheets/sheet1.xml", "rIdDr", "drawing", "../drawings/drawing1.xml");
+    b.addRelationship("/xl/worksheets/sheet3.xml", "rIdDr", "drawing", "../drawings/drawing1.xml");
+    corvane::test::TempDir dir;
+    b.save(dir / "pictures.xlsx");
+
+    testing::TestPrinter printer;
+    const com::Variant app(createExcelApplication());
+    const com::Variant book = com::CallMethod(get(app, u"Workbooks").dispatch(), u"Open", {},
+                                              {{u"FileName", com::Variant((dir / "pictures.xlsx").u16string())}});
+    com::CallMethod(book.dispatch(), u"PrintOut", {}, {{u"ActivePrinter", com::Variant(printer.name())}});
+    const auto files = printer.jobFiles();
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files[0].size(), 2u) << "sheets 1 and 3 print, the blank sheet 2 does not";
+    for (const auto& page : files[0]) {
+        const emf::Metafile metafile = emf::Metafile::fromBuffer(page);
+        std::vector<emf::RectL> pictures;
+        for (const emf::EmfRecord& r : metafile.records())
+            if (r.type == emf::EMR_STRETCHDIBITS) {
+                const auto p = r.params();
+                auto at = [&](size_t i) { return int32_t(p[i] | p[i + 1] << 8 | p[i + 2] << 16 | uint32_t(p[i + 3]) << 24); };
+                pictures.push_back({at(0), at(4), at(8), at(12)});
+            }
+        ASSERT_EQ(pictures.size(), 2u);
+        // The one-cell picture (1 x 0.5 inch from B2) is twice as wide as high; the two-cell one
+        // (E5:G9) starts right of and below it.
+        const double w = pictures[0].right - pictures[0].left, h = pictures[0].bottom - pictures[0].top;
+        EXPECT_NEAR(w / h, 2.0 * 64 / 61 / (187.0 / 192), 0.05);
+        EXPECT_GT(pictures[1].left, pictures[0].left);
+        EXPECT_GT(pictures[1].top, pictures[0].top);
+    }
+    // A sheet with nothing on it alone has nothing to print.
+    const com::Variant blank = get(get(book, u"Sheets"), u"Item", {com::Variant(int32_t(2))});
+    EXPECT_EQ(errorOf([&] { com::CallMethod(blank.dispatch(), u"PrintOut", {}, {{u"ActivePrinter", com::Variant(printer.name())}}); }),
+              kExcelError);
+}
+
+// Justified text wraps inside its cell even without the wrap flag; general text spills over.
+TEST(ExcelWrapTest, JustifiedTextWrapsInItsCell)
+{
+    const std::string words = "one two three four five six seven eight nine ten";
+    testing::PackageBuilder b = testing::PackageBuilder::workbook(
+        {R"(<cols><col min="1" max="1" width="12" customWidth="1"/></cols><sheetData>)"
+         R"(<row r="1" ht="80" customHeight="1"><c r="A1" s="1" t="inlineStr"><is><t>)" + words +
+         R"(</t></is></c></row><row r="3"><c r="A3" t="inlineStr"><is><t>)" + words + R"(</t></is></c></row></sheetData>)"});
+    b.addPart("/xl/styles.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml",
+              std::string("<styleSheet ") + testing::kSheetNamespaces +
+                  R"(><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>)"
+                  R"(<fills count="1"><fill><patternFill patternType="none"/></fill></fills><borders count="1"><border/></borders>)"
+                  R"(<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="0" applyAlignment="1"><alignment horizontal="justify"/></xf></cellXfs></styleSheet>)");
+    b.addRelationship("/xl/workbook.xml", "rIdStyles", "styles", "styles.xml");
+    corvane::test::TempDir dir;
+    b.save(dir / "wrap.xlsx");
+    testing::TestPrinter printer;
+    const com::Variant app(createExcelApplication());
+    const com::Variant book = com::CallMethod(get(app, u"Workbooks").dispatch(), u"Open", {},
+                                              {{u"FileName", com::Variant((dir / "wrap.xlsx").u16string())}});
+    com::CallMethod(book.dispatch(), u"PrintOut", {}, {{u"ActivePrinter", com::Variant(printer.name())}});
+    const auto jobs = printer.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    std::set<double> justified, general;
+    for (const testing::PrintedRun& run : jobs[0].at(0).runs)
+        (run.baseline < jobs[0][0].runs.back().baseline ? justified : general).insert(run.baseline);
+    EXPECT_GE(justified.size(), 3u) << "the justified cell's text is on several lines";
+    EXPECT_EQ(general.size(), 1u) << "the general cell's text stays on one line";
+}
+
 TEST(ExcelCorpusTest, RealWorkbooksOpenAndPrint)
 {
     const auto corpus = corvane::test::corpusDir();
@@ -222,6 +317,11 @@ TEST(ExcelCorpusTest, RealWorkbooksOpenAndPrint)
         const com::Variant book = com::CallMethod(get(app, u"Workbooks").dispatch(), u"Open", {},
                                                   {{u"FileName", com::Variant(entry.path().u16string())},
                                                    {u"Password", com::Variant(password)}});
+        // The job marker on the first sheet, as a whole workbook's conversion places it (a
+        // workbook that shows nothing has nothing to print without it).
+        const com::Variant first = get(get(book, u"Sheets"), u"Item", {com::Variant(int32_t(1))});
+        call(get(first, u"Shapes"), u"AddTextbox",
+             {com::Variant(int32_t(1)), com::Variant(0.0), com::Variant(0.0), com::Variant(1.0), com::Variant(1.0)});
         call(book, u"PrintOut");
         call(book, u"Close", {com::Variant(int32_t(0))});
         ++printed;
