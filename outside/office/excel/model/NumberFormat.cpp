@@ -303,7 +303,7 @@ std::u16string formatDigits(double value, std::u16string_view s)
     std::string intText, decText, expText;
     if (fraction) {
         // "# ?/?" and "# ??/??": the nearest fraction with one or two digit denominators.
-        const int maxDen = decPlaces > 0 ? 9 : (s.find(u"??/") != std::u16string_view::npos ? 99 : 9);
+        const int maxDen = decPlaces > 0 ? 9 : (s.find(u"?\?/") != std::u16string_view::npos ? 99 : 9);
         double whole = std::floor(value);
         double frac = value - whole;
         int bestN = 0, bestD = 1;
@@ -460,7 +460,7 @@ std::u16string builtInFormatCode(int id)
     case 10: return u"0.00%";
     case 11: return u"0.00E+00";
     case 12: return u"# ?/?";
-    case 13: return u"# ??/??";
+    case 13: return u"# ?\?/??";
     case 14: return u"m/d/yyyy";
     case 15: return u"d-mmm-yy";
     case 16: return u"d-mmm";

@@ -155,7 +155,7 @@ private:
                 if (!cell.merged) {
                     const RectPt box{x, y, x + w, y + std::max(hh, h)};
                     if (cell.fill) canvas_.fillRect(box, *cell.fill);
-                    canvas_.strokeRect(box, {.width = 0.75, .color = cell.fill ? 0xFFFFFF : 0x000000});
+                    canvas_.strokeRect(box, {.width = 0.75, .color = cell.fill ? 0xFFFFFFu : 0x000000u});
                     text(cell.text, box);
                 }
                 x += column < s.columnWidths.size() ? s.columnWidths[column] : w;

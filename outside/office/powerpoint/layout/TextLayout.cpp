@@ -92,7 +92,9 @@ TextLayout layoutText(const TextBody& body, const print::RectPt& shape, int slid
             Bullet b;
             b.text = p.bullet == u"#" ? platform::toUtf16(std::to_string(pi + 1) + ".") : p.bullet;
             b.style = p.bulletStyle;
-            b.style.size = (items.empty() ? endStyle.size : items.front().style.size);
+            b.style.size = (items.empty() ? endStyle.size : items.front().style.size) * p.bulletScale;
+            // A bullet without a colour of its own takes its first character's.
+            if (!p.bulletColored && !items.empty()) b.style.color = items.front().style.color;
             b.x = frame.left + p.marginLeft + p.indent;
             b.line = out.lines.size();
             out.bullets.push_back(b);

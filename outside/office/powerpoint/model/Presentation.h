@@ -55,6 +55,8 @@ struct Paragraph {
     std::optional<double> lineSpacingPoints;
     std::u16string bullet;                   // the bullet text, empty when none
     RunStyle bulletStyle;
+    bool bulletColored = false; // a bullet colour of its own, else the text's
+    double bulletScale = 1;     // the bullet's size as a share of the text's
     int level = 0;
 };
 

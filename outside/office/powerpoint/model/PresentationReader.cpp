@@ -257,8 +257,18 @@ struct Reader {
         } else if (e->child("a:buAutoNum")) {
             p.bullet = u"#";
         }
-        if (const Element* clr = e->child("a:buClr"))
-            if (auto c = colorOf(clr, ctx)) p.bulletStyle.color = *c;
+        if (const Element* clr = e->child("a:buClr")) {
+            if (auto c = colorOf(clr, ctx)) {
+                p.bulletStyle.color = *c;
+                p.bulletColored = true;
+            }
+        } else if (e->child("a:buClrTx")) {
+            p.bulletColored = false;
+        }
+        if (const Element* size = e->child("a:buSzPct"))
+            p.bulletScale = std::clamp(size->attrReal("val").value_or(100000) / 100000.0, 0.25, 4.0);
+        else if (e->child("a:buSzTx"))
+            p.bulletScale = 1;
         if (const Element* font = e->child("a:buFont")) {
             const std::string_view face = font->attr("typeface");
             if (!face.empty() && face[0] != '+') p.bulletStyle.face = toUtf16(face);
@@ -408,7 +418,7 @@ struct Reader {
             applyParagraph(pPr, p, ctx);
             p.bulletStyle.face = style.face;
             p.bulletStyle.size = style.size;
-            if (!pe.child("a:pPr") || !pPr->child("a:buClr")) p.bulletStyle.color = style.color;
+            if (!p.bulletColored) p.bulletStyle.color = style.color;
             p.endStyle = style;
             applyRun(pe.child("a:endParaRPr"), p.endStyle, ctx);
             for (const Element& r : pe.children) {

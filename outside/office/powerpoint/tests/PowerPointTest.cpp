@@ -6,6 +6,9 @@
 #include "outside/office/common/OfficeErrors.h"
 #include "outside/office/powerpoint/PowerPointHost.h"
 #include "outside/office/powerpoint/automation/PowerPointObjects.h"
+#include "outside/office/powerpoint/layout/TextLayout.h"
+#include "outside/office/powerpoint/model/Presentation.h"
+#include "outside/office/package/Package.h"
 #include "outside/office/testing/PackageBuilder.h"
 #include "outside/office/testing/PrintedPages.h"
 #include "platform/com/Automation.h"
@@ -316,6 +319,33 @@ TEST_F(PowerPointTest, OpenFailuresAsTheImporterExpects)
     const com::HRESULT damaged = errorOf([&] { open(dir / "cut.pptx"); });
     EXPECT_TRUE(com::Failed(damaged));
     EXPECT_NE(damaged, com::E_FAIL);
+}
+
+// A bullet takes the colour and the size share that the inherited text styles give it, and the
+// text's colour when none gives one.
+TEST(PowerPointBulletTest, BulletsKeepTheirInheritedColourAndSize)
+{
+    const std::string paragraphs =
+        R"(<p:txBody><a:bodyPr/><a:p><a:r><a:rPr sz="2000"/><a:t>Inherited</a:t></a:r></a:p>)"
+        R"(<a:p><a:pPr><a:buClrTx/><a:buSzTx/></a:pPr><a:r><a:rPr sz="2000"><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill></a:rPr><a:t>Own</a:t></a:r></a:p></p:txBody>)";
+    testing::PackageBuilder b = testing::PackageBuilder::presentation({tree(shape(2, "Body", "", 0, 0, 5486400, 2743200, paragraphs))});
+    // The presentation's default text style gives level 1 a red bullet at half the text's size.
+    b.addPart("/ppt/presentation.xml", "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml",
+              std::string("<p:presentation ") + testing::kSlideNamespaces +
+                  R"(><p:sldIdLst><p:sldId id="256" r:id="rId1"/></p:sldIdLst><p:sldSz cx="9144000" cy="6858000"/>)"
+                  R"(<p:notesSz cx="6858000" cy="9144000"/><p:defaultTextStyle><a:lvl1pPr marL="342900" indent="-342900">)"
+                  R"(<a:buClr><a:srgbClr val="FF0000"/></a:buClr><a:buSzPct val="50000"/><a:buChar char="&#8226;"/>)"
+                  R"(<a:defRPr sz="1800"/></a:lvl1pPr></p:defaultTextStyle></p:presentation>)");
+    const Presentation deck = readPresentation(Package::fromBytes(b.bytes()));
+    ASSERT_EQ(deck.slides.size(), 1u);
+    ASSERT_EQ(deck.slides[0].shapes.size(), 1u);
+    ASSERT_TRUE(deck.slides[0].shapes[0].text);
+    const TextLayout layout = layoutText(*deck.slides[0].shapes[0].text, {0, 0, 432, 216}, 1);
+    ASSERT_EQ(layout.bullets.size(), 2u);
+    EXPECT_EQ(layout.bullets[0].style.color, 0x0000FFu); // colours are 0x00BBGGRR
+    EXPECT_DOUBLE_EQ(layout.bullets[0].style.size, 10);
+    EXPECT_EQ(layout.bullets[1].style.color, 0x00FF00u);
+    EXPECT_DOUBLE_EQ(layout.bullets[1].style.size, 20);
 }
 
 TEST(PowerPointCorpusTest, RealPresentationsOpenAndPrint)
