@@ -328,11 +328,11 @@ void LayoutEngine::placeParagraph(Cursor& c, size_t paragraph) {
     c.pendingSpace = 0;
 
     // Shapes anchored here (other than to a line) are placed with the paragraph.
-    if (c.page >= 0)
+    if (c.page >= 0 || c.heldShapes)
         for (const ShapeAnchor& a : s.shapes)
             if (a.position >= start && a.position <= paraEnd && a.shape < doc_.shapes.size() &&
                 doc_.shapes[a.shape].verticalFrom != RelativeTo::Line)
-                placeShape(c, doc_.shapes[a.shape], a.shape, paragraphTop, c.left, paragraphTop);
+                anchorShape(c, a.shape, c.lines->size(), paragraphTop, c.left, paragraphTop);
 
     // The list label.
     std::u16string label;
@@ -469,13 +469,13 @@ void LayoutEngine::placeParagraph(Cursor& c, size_t paragraph) {
             c.bottom = bodyBottom_ - notesReserved_;
         }
         // Shapes anchored to this line.
-        if (c.page >= 0)
+        if (c.page >= 0 || c.heldShapes)
             for (const ShapeAnchor& a : s.shapes)
                 if (a.position >= pos && a.position < bl.end && a.shape < doc_.shapes.size() &&
                     doc_.shapes[a.shape].verticalFrom == RelativeTo::Line) {
                     const LineBox& placed = c.lines->back();
                     const float ax = placed.x[std::min<size_t>(a.position - pos, placed.x.size() - 1)];
-                    placeShape(c, doc_.shapes[a.shape], a.shape, paragraphTop, ax, lineTop);
+                    anchorShape(c, a.shape, c.lines->size() - 1, paragraphTop, ax, lineTop);
                 }
         pos = bl.end;
         first = false;
@@ -550,6 +550,8 @@ size_t LayoutEngine::placeTable(Cursor& c, const Table& t) {
             double x0, x1;
             std::vector<LineBox> lines;
             std::vector<Decoration> decorations;
+            std::vector<HeldShape> shapes;
+            double left = 0, width = 0; // the cell's text area
             double height = 0;
             const TableCell* cell;
         };
@@ -574,6 +576,9 @@ size_t LayoutEngine::placeTable(Cursor& c, const Table& t) {
             inner.decorations = &box.decorations;
             inner.lists = c.lists;
             inner.display = c.display;
+            inner.heldShapes = &box.shapes;
+            box.left = inner.left;
+            box.width = inner.width;
             const size_t p0 = s.paragraphAt(cell.range.start);
             const size_t p1 = s.paragraphAt(cell.range.end > 0 ? cell.range.end - 1 : 0);
             for (size_t p = p0; p <= p1 && p < s.paragraphs.size(); ++p)
@@ -617,7 +622,15 @@ size_t LayoutEngine::placeTable(Cursor& c, const Table& t) {
                     c.decorations->push_back(fill);
                 }
                 const float dy = static_cast<float>(c.y + valign + t.cellMarginTop - sliceOffset);
-                for (LineBox& l : box.lines) {
+                // The cell's shapes go on the page of their line, as a flow beside the body's:
+                // they do not push the body's text aside.
+                Cursor shapes = c;
+                shapes.main = false;
+                shapes.left = box.left;
+                shapes.width = box.width;
+                shapes.heldShapes = nullptr;
+                for (size_t li = 0; li < box.lines.size(); ++li) {
+                    LineBox& l = box.lines[li];
                     if (l.page == -2) continue; // placed on an earlier page
                     const double relTop = l.top + t.cellMarginTop;
                     if (!fits && relTop + l.height - sliceOffset > sliceHeight + 0.01 &&
@@ -630,6 +643,10 @@ size_t LayoutEngine::placeTable(Cursor& c, const Table& t) {
                     placed.baseline += dy;
                     emit(c, std::move(placed));
                     l.page = -2;
+                    for (const HeldShape& h : box.shapes)
+                        if (h.line == li)
+                            anchorShape(shapes, h.shape, 0, h.anchorTop + dy, h.anchorX,
+                                        h.lineTop + dy);
                 }
                 if (firstSlice)
                     for (const Decoration& d : box.decorations) {
@@ -743,6 +760,15 @@ void LayoutEngine::layoutHeadersAndFooters() {
                          p.height - p.footer - h, width, display);
         }
     }
+}
+
+void LayoutEngine::anchorShape(const Cursor& c, uint32_t shapeIndex, size_t line,
+                               double anchorTop, double anchorX, double lineTop) {
+    if (c.heldShapes) {
+        c.heldShapes->push_back({shapeIndex, line, anchorTop, anchorX, lineTop});
+        return;
+    }
+    placeShape(c, doc_.shapes[shapeIndex], shapeIndex, anchorTop, anchorX, lineTop);
 }
 
 void LayoutEngine::placeShape(const Cursor& c, const Shape& shape, uint32_t shapeIndex,

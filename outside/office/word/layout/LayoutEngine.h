@@ -25,6 +25,13 @@ public:
     DocumentLayout run();
 
 private:
+    // A shape anchored in a table cell, held until the cell's line is on a page: its anchor's
+    // tops are relative to the cell, its x is where the row puts it.
+    struct HeldShape {
+        uint32_t shape;
+        size_t line; // the cell line it goes with
+        double anchorTop, anchorX, lineTop;
+    };
     struct Cursor {
         uint32_t story = 0;
         bool main = false; // the body: breaks pages, reserves room for footnotes
@@ -39,6 +46,7 @@ private:
         std::vector<Decoration>* decorations = nullptr;
         ListCounter* lists = nullptr;
         const DisplayContext* display = nullptr;
+        std::vector<HeldShape>* heldShapes = nullptr; // a table cell's, placed with its lines
     };
     struct Exclusion {
         double left, top, right, bottom;
@@ -60,6 +68,9 @@ private:
     void placeStoryAt(uint32_t story, int32_t page, double left, double top, double width,
                       const DisplayContext& display);
     void emit(Cursor& c, LineBox line);
+    // Places the shape now, or holds it for the row when `c` lays out a table cell.
+    void anchorShape(const Cursor& c, uint32_t shapeIndex, size_t line, double anchorTop,
+                     double anchorX, double lineTop);
     void placeShape(const Cursor& c, const Shape& shape, uint32_t shapeIndex, double anchorTop,
                     double anchorX, double lineTop);
     double noteHeight(uint32_t story);

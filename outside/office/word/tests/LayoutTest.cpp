@@ -137,6 +137,44 @@ TEST(Layout, TableRowsStackAndCellsKeepTheirColumns) {
     EXPECT_FALSE(layout.pages[0].decorations.empty());
 }
 
+TEST(Layout, ShapesInTableCellsGoWithTheirLineAndLeaveTheBodyAlone) {
+    auto cell = [](const char* t) { return std::string("<w:tc>") + para(t) + "</w:tc>"; };
+    const std::string table = "<w:tbl><w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"2880\"/>"
+                              "</w:tblGrid><w:tr>" + cell("one") + cell("two") + "</w:tr><w:tr>" +
+                              cell("three") + cell("four") + "</w:tr></w:tbl>";
+    WordDocument doc = read(DocxFixture().body(table + para("After the table.") + kLetter));
+    const DocumentLayout plain = layoutDocument(doc);
+
+    // A wide box wrapped square beside "three", reaching over the paragraph after the table.
+    Shape box;
+    box.width = 400;
+    box.height = 200;
+    box.left = 20;
+    box.top = 2;
+    box.verticalFrom = RelativeTo::Line;
+    box.wrap = Wrap::Square;
+    box.fillVisible = true;
+    box.fillColor = 0x123456;
+    doc.shapes.push_back(box);
+    const uint32_t three = static_cast<uint32_t>(doc.main().text.find(u"three"));
+    doc.main().shapes.push_back({three + 1, 0});
+    const DocumentLayout layout = layoutDocument(doc);
+
+    const auto threeAt = layout.locate(0, three);
+    std::vector<Decoration> fills;
+    for (const Decoration& d : layout.pages.at(0).decorations)
+        if (d.kind == Decoration::Kind::Fill && d.color == 0x123456) fills.push_back(d);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_NEAR(fills[0].y0, threeAt.top + 2, 0.01);
+    EXPECT_NEAR(fills[0].x0, 72 + 5.4 + 20, 0.01);
+    // The body's lines are where they were without the box.
+    ASSERT_EQ(layout.lines.size(), plain.lines.size());
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        EXPECT_EQ(layout.lines[i].top, plain.lines[i].top);
+        EXPECT_EQ(layout.lines[i].x, plain.lines[i].x);
+    }
+}
+
 TEST(Layout, LocatesEveryPositionOnItsLine) {
     WordDocument doc = read(DocxFixture().body(para("abc def") + para("ghi") + kLetter));
     DocumentLayout layout = layoutDocument(doc);

@@ -315,3 +315,52 @@ TEST_F(WordPrinting, OpeningNeedsTheRightPasswordAndAReadableFile) {
     fixtures::writeFile(dir / "sheet.doc", fixtures::PackageBuilder::workbook({""}).bytes());
     EXPECT_EQ(error([&] { open(dir / "sheet.doc"); }), officeError(5792));
 }
+
+TEST_F(WordPrinting, TextBoxesAnchoredInTableCellsPrintOnTheirLinesPages) {
+    // A document that begins with a table long enough for two pages: the insertion point after
+    // going to a page is in a cell, and a text box anchored there prints beside that cell's line.
+    auto cell = [](const std::string& t) { return "<w:tc>" + word::test::paragraph(t) + "</w:tc>"; };
+    std::string rows;
+    for (int i = 1; i <= 80; ++i)
+        rows += "<w:tr>" + cell("row " + std::to_string(i)) + cell("right") + "</w:tr>";
+    const auto file = dir / "table-first.docx";
+    word::test::DocxFixture()
+        .body("<w:tbl><w:tblGrid><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"2880\"/></w:tblGrid>" +
+              rows + "</w:tbl>" + word::test::paragraph("After the table."))
+        .save(file);
+    Variant doc = open(file);
+    Variant selection = get(app, u"Selection");
+    put(app, u"ActivePrinter", u"Corvane PDF");
+
+    struct Marked {
+        std::u16string text;
+        int page = 0;
+        double lineTop = 0;
+    };
+    std::vector<Marked> marks{{u"$#first-page-mark#$"}, {u"$#second-page-mark#$"}};
+    for (size_t i = 0; i < marks.size(); ++i) {
+        call(selection, u"GoTo", {}, {{u"What", 1}, {u"Which", 1}, {u"Count", int(i + 1)}});
+        ASSERT_EQ(get(selection, u"Information", {12}).ToBool(), true); // in a table
+        marks[i].page = get(selection, u"Information", {3}).ToI4();
+        marks[i].lineTop = get(selection, u"Information", {6}).ToR8();
+        ASSERT_EQ(marks[i].page, int(i + 1));
+        Variant box = call(get(doc, u"Shapes"), u"AddTextbox", {1, -120.0, 0.0, 100.0, 100.0});
+        call(box, u"Select");
+        call(selection, u"TypeText", {marks[i].text});
+        call(selection, u"WholeStory");
+        put(get(selection, u"Font"), u"Size", 1);
+    }
+    call(doc, u"PrintOut", {}, {{u"Background", 1}, {u"PrintToFile", 0}});
+
+    const auto pages = printedPages();
+    ASSERT_GE(pages.size(), 2u);
+    for (const Marked& m : marks) {
+        for (size_t p = 0; p < pages.size(); ++p)
+            EXPECT_EQ(pageTexts[p].find(m.text) != std::u16string::npos, int(p + 1) == m.page)
+                << toUtf8(m.text) << " on page " << p + 1;
+        // The box's top is its line's top; its text starts within the box.
+        const std::u16string inside =
+            fixtures::textInside(pages[m.page - 1], -1e4, m.lineTop, 1e4, m.lineTop + 20);
+        EXPECT_NE(inside.find(m.text), std::u16string::npos) << toUtf8(inside);
+    }
+}
