@@ -16,9 +16,9 @@ inline constexpr com::CLSID kClsidExcelConverter = com::GuidOf("{90E717E5-F65E-4
 inline constexpr com::CLSID kClsidPowerPointConverter =
     com::GuidOf("{C0529509-1712-4026-A72F-05C0D8BA8898}");
 
-inline constexpr com::IID kIidWordConverter = com::GuidOf("{656C4C17-B4E7-4B15-89A5-D3CB18DF249C}");
-inline constexpr com::IID kIidExcelConverter = com::GuidOf("{40AB98C7-9A36-4B81-8475-DF7DD22DEF8E}");
-inline constexpr com::IID kIidPowerPointConverter = com::GuidOf("{149C4A1C-F965-4971-B0D3-7954A4DE736A}");
+inline constexpr com::IID kIidWordConverter = com::GuidOf("{239DD621-FCB5-495F-8747-EC74F6BBE7DC}");
+inline constexpr com::IID kIidExcelConverter = com::GuidOf("{CF16FD26-1D84-49D1-B1A9-62F0E6FF8B2C}");
+inline constexpr com::IID kIidPowerPointConverter = com::GuidOf("{F56E1155-3FBD-400D-B4C6-FF3670965AA3}");
 
 // The three interfaces differ only in their IIDs.
 template <const com::IID& Iid> class ConverterInterface : public com::IDispatch {

@@ -57,6 +57,12 @@ const char* const kValuePaths[] = {
     "MainSettings\\PrinterPages\\AboutPage\\Caption",
     "MainSettings\\PrinterPages\\AboutPage\\CopyrightText\\Caption",
     "MainSettings\\PrinterPages\\AboutPage\\Logo\\Caption",
+    "MainSettings\\ContextMenu\\Word\\Caption",
+    "MainSettings\\ContextMenu\\Word\\Help",
+    "MainSettings\\ContextMenu\\Excel\\Caption",
+    "MainSettings\\ContextMenu\\Excel\\Help",
+    "MainSettings\\ContextMenu\\PowerPoint\\Caption",
+    "MainSettings\\ContextMenu\\PowerPoint\\Help",
     "MainSettings/Application/Dialogs/ExportSettings/Caption",
 };
 

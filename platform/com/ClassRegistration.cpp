@@ -44,8 +44,11 @@ HRESULT RegisterClassEntry(const ClassEntry& entry, const ServerEntry& server, c
     const std::string key = "CLSID\\" + clsid;
     std::vector<std::pair<std::string, std::string>> serverValues;
     if (!server.threadingModel.empty()) serverValues.push_back({"ThreadingModel", server.threadingModel});
+    // A class of no AppID (the nil GUID) gets no AppID value.
+    std::vector<std::pair<std::string, std::string>> classValues;
+    if (appId != IID{}) classValues.push_back({"AppID", appId.toString()});
     std::vector<LSTATUS> results = {
-        WriteKey(key, entry.description, {{"AppID", appId.toString()}}),
+        WriteKey(key, entry.description, classValues),
         WriteKey(key + "\\" + server.key, server.value, serverValues),
         WriteKey(key + "\\ProgID", entry.progId),
         WriteKey(key + "\\VersionIndependentProgID", entry.versionIndependentProgId),

@@ -28,7 +28,7 @@ struct ServerEntry {
 };
 
 // CLSID\{clsid} (description, AppID value, the server key, ProgID, VersionIndependentProgID,
-// TypeLib, Programmable) and both ProgID keys (with CLSID, and CurVer under the
+// TypeLib, Programmable; no AppID value when `appId` is the nil GUID) and both ProgID keys (with CLSID, and CurVer under the
 // version-independent one).
 HRESULT RegisterClassEntry(const ClassEntry& entry, const ServerEntry& server, const IID& appId,
                            const IID& typeLib);

@@ -1,0 +1,21 @@
+#pragma once
+// The plug-in's process-wide state: the interface texts (loaded on first use, kept for the life
+// of the process), the About pages attached to their windows, and how many are open.
+
+#include "shared/data/InterfaceTexts.h"
+
+#include <cstdint>
+
+class QWidget;
+
+namespace corvane::prn {
+
+const InterfaceTexts& Texts();
+
+// WM_INITDIALOG attaches a new About page to `window` and initialises it; WM_DESTROY detaches
+// and destroys the page attached to it, when there is one. Other messages do nothing.
+void HandlePageMessage(QWidget* window, uint32_t message);
+
+int OpenPageCount();
+
+} // namespace corvane::prn

@@ -1,0 +1,74 @@
+// The installation as a user meets it: `cmake --install` into a temporary prefix, corvane-setup,
+// a conversion with the installed launcher, and corvane-setup --remove, after which nothing of
+// the set-up is left in the user's folders or registry.
+
+#include "platform/shell/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace corvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+platform::RunResult Run(const std::vector<std::string>& argv, int seconds = 120) {
+    platform::RunOptions options;
+    options.timeout = std::chrono::seconds(seconds);
+    return platform::runProgram(argv, options);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+TEST(Installation, InstallSetUpConvertAndRemoveLeavesNothingBehind) {
+    test::TempDir dir;
+    const fs::path prefix = dir / "prefix", home = dir / "home";
+    fs::create_directories(home);
+    fs::create_directories(dir / "run");
+    // A user of their own: every folder the programs use lies below this home.
+    test::ScopedEnv envHome("HOME", home.string());
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").string());
+    test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "");
+    test::ScopedEnv qt("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "CORVANE_REGISTRY_DIR", "CORVANE_COMMON_APPDATA",
+                             "VESK_SPOOL_DIR", "CORVANE_OFFICE_SETTINGS_DIR", "XDG_DATA_DIRS"})
+        unsetenv(name);
+
+    auto install = Run({"cmake", "--install", CORVANE_BUILD_DIR, "--prefix", prefix.string()}, 300);
+    ASSERT_EQ(install.exitStatus, 0) << install.output;
+    ASSERT_TRUE(fs::is_symlink(prefix / "bin/corvane"));
+
+    auto setup = Run({(prefix / "bin/corvane-setup").string()});
+    ASSERT_EQ(setup.exitStatus, 0) << setup.output;
+    EXPECT_TRUE(fs::exists(home / ".local/share/applications/corvane-word.desktop"));
+
+    const fs::path pdf = dir / "out/report.pdf";
+    auto convert = Run({(prefix / "bin/corvane").string(), "convert",
+                        std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/fixtures/report.docx", "-o", pdf.string()},
+                       300);
+    EXPECT_EQ(convert.exitStatus, 0) << convert.output;
+    EXPECT_TRUE(fs::exists(pdf));
+
+    auto remove = Run({(prefix / "bin/corvane-setup").string(), "--remove"});
+    EXPECT_EQ(remove.exitStatus, 0) << remove.output;
+
+    // What is left in the home folder: the registry's files (without a trace of corvane, the
+    // Office keys or the printer) and caches.
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = fs::relative(entry.path(), home).string();
+        if (path.rfind(".cache/", 0) == 0) continue;
+        ASSERT_EQ(path.rfind(".config/corvane/registry/", 0), 0u) << "left behind: " << path;
+        const std::string text = Lower(test::readFile(entry.path()));
+        for (const char* trace : {"corvane", "installroot", "msocontextmenuext", "{bbd3ccb6", "converter class"})
+            EXPECT_EQ(text.find(trace), std::string::npos) << path << " still holds " << trace;
+    }
+}
+
+} // namespace
