@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace corvane;
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-platform::RunResult Run(const std::vector<std::string>& argv, int seconds = 120) {
+platform::RunResult RunCommand(const std::vector<std::string>& argv, int seconds = 120) {
     platform::RunOptions options;
     options.timeout = std::chrono::seconds(seconds);
     return platform::runProgram(argv, options);
@@ -27,6 +28,8 @@ std::string Lower(std::string text) {
 }
 
 TEST(Installation, InstallSetUpConvertAndRemoveLeavesNothingBehind) {
+    if (std::system("command -v dbus-run-session >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "dbus-run-session is not installed";
     test::TempDir dir;
     const fs::path prefix = dir / "prefix", home = dir / "home";
     fs::create_directories(home);
@@ -36,39 +39,51 @@ TEST(Installation, InstallSetUpConvertAndRemoveLeavesNothingBehind) {
     test::ScopedEnv runtime("XDG_RUNTIME_DIR", (dir / "run").string());
     test::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "");
     test::ScopedEnv qt("QT_QPA_PLATFORM", "offscreen");
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "CORVANE_REGISTRY_DIR", "CORVANE_COMMON_APPDATA",
+    // Set, not left to HOME: the session bus looks for activation files in the account's home
+    // unless XDG_DATA_HOME names the folder.
+    test::ScopedEnv dataHome("XDG_DATA_HOME", (home / ".local/share").string());
+    for (const char* name : {"XDG_CONFIG_HOME", "CORVANE_REGISTRY_DIR", "CORVANE_COMMON_APPDATA",
                              "VESK_SPOOL_DIR", "CORVANE_OFFICE_SETTINGS_DIR", "XDG_DATA_DIRS"})
         unsetenv(name);
 
-    auto install = Run({"cmake", "--install", CORVANE_BUILD_DIR, "--prefix", prefix.string()}, 300);
+    auto install = RunCommand({"cmake", "--install", CORVANE_BUILD_DIR, "--prefix", prefix.string()}, 300);
     ASSERT_EQ(install.exitStatus, 0) << install.output;
     ASSERT_TRUE(fs::is_symlink(prefix / "bin/corvane"));
 
-    auto setup = Run({(prefix / "bin/corvane-setup").string()});
+    auto setup = RunCommand({(prefix / "bin/corvane-setup").string()});
     ASSERT_EQ(setup.exitStatus, 0) << setup.output;
     EXPECT_TRUE(fs::exists(home / ".local/share/applications/corvane-word.desktop"));
 
     const fs::path pdf = dir / "out/report.pdf";
-    auto convert = Run({(prefix / "bin/corvane").string(), "convert",
+    fs::create_directories(pdf.parent_path());
+    // The conversion reaches the service on a session bus of its own, which starts the service
+    // from the activation files the set-up wrote; the bus ends with the launcher.
+    auto convert = RunCommand({"dbus-run-session", "--", (prefix / "bin/corvane").string(), "convert",
                         std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/fixtures/report.docx", "-o", pdf.string()},
                        300);
     EXPECT_EQ(convert.exitStatus, 0) << convert.output;
     EXPECT_TRUE(fs::exists(pdf));
 
-    auto remove = Run({(prefix / "bin/corvane-setup").string(), "--remove"});
+    auto remove = RunCommand({(prefix / "bin/corvane-setup").string(), "--remove"});
     EXPECT_EQ(remove.exitStatus, 0) << remove.output;
 
     // What is left in the home folder: the registry's files (without a trace of corvane, the
     // Office keys or the printer) and caches.
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
-        if (!entry.is_regular_file()) continue;
+        // Links count too: a desktop entry or a service link left behind is a link.
+        if (entry.is_directory() && !entry.is_symlink()) continue;
         const std::string path = fs::relative(entry.path(), home).string();
         if (path.rfind(".cache/", 0) == 0) continue;
         ASSERT_EQ(path.rfind(".config/corvane/registry/", 0), 0u) << "left behind: " << path;
-        const std::string text = Lower(test::readFile(entry.path()));
+        // The hive's first line names its format ("corvane-registry-hive"); the keys follow it.
+        std::string text = Lower(test::readFile(entry.path()));
+        text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n'));
         for (const char* trace : {"corvane", "installroot", "msocontextmenuext", "{bbd3ccb6", "converter class"})
             EXPECT_EQ(text.find(trace), std::string::npos) << path << " still holds " << trace;
     }
+    // Nor a socket, lock or other runtime file of the service.
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "run"))
+        EXPECT_TRUE(entry.is_directory() && !entry.is_symlink()) << "left behind: " << entry.path();
 }
 
 } // namespace
