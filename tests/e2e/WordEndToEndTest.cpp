@@ -6,6 +6,7 @@
 
 #include "CORVANE/converters/tests/WordFixtures.h"
 #include "HostTestSupport.h"
+#include "Installation.h"
 #include "PdfContent.h"
 #include "outside/office/testing/PackageBuilder.h"
 #include "support/TempDir.h"
@@ -14,12 +15,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 using namespace corvane;
 namespace readback = corvane::test::pdf;
@@ -28,84 +26,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPrinterGuid = "{BBD3CCB6-C626-4985-A741-8738323D2536}";
-constexpr const char* kNotifyClass = "{F53B64EA-F7E7-4F99-BA45-FF26379BC8BA}";
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// A whole installation in a temporary folder: the service, the module, the launcher and the
-// tools beside a data.dat, the installed data, and private registry, bus, spool and home
-// folders. Nothing of the caller's session is reachable from it.
-class Installation {
-public:
-    Installation() {
-        for (const char* file : {CORVANE_LAUNCHER, CORVANE_MODULE_FILE, CORVANE_REGSVR, VESK_PRINTER})
-            fs::copy_file(file, host_.Root() / "bin" / fs::path(file).filename());
-        fs::create_directories(host_.Root() / "home");
-    }
-
-    fs::path Bin(const char* name) const { return host_.Root() / "bin" / name; }
-    // Adds profiles (Profile elements) to the installed profile file, before the service reads it.
-    void AddProfiles(const std::string& profiles) const {
-        const fs::path file = host_.DataFolder() / "profiles.xml";
-        std::string text = test::readFile(file);
-        text.insert(text.rfind("</Profiles>"), profiles);
-        std::ofstream(file, std::ios::trunc) << text;
-    }
-    const fs::path& Root() const { return host_.Root(); }
-
-    // Registers the service, the converter classes and the printer, as a set-up does.
-    void Register(bool service = true) {
-        if (service) {
-            ASSERT_EQ(host_.Run({"-RegServer"}), 0) << host_.StandardError();
-        }
-        ASSERT_EQ(Run({Bin("corvane-regsvr").string(), Bin("CORVANE.so").string()}).status, 0);
-        ASSERT_EQ(Run({Bin("vesk-printer").string(), "add", "corvane PDF", "--guid", kPrinterGuid,
-                       "--notify", kNotifyClass})
-                      .status,
-                  0);
-    }
-
-    Result Convert(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {Bin("corvane").string(), "convert"});
-        return Run(arguments);
-    }
-
-    Result Run(std::vector<std::string> words) const {
-        const fs::path out = host_.Root() / "out.txt", err = host_.Root() / "err.txt";
-        fs::remove(out);
-        fs::remove(err);
-        std::vector<char*> argv, envp;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        auto env = host_.Environment();
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-        pid_t pid = 0;
-        Result result;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-            result.status = serv::testing::WaitForExit(pid);
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = fs::exists(out) ? test::readFile(out) : "";
-        result.err = fs::exists(err) ? test::readFile(err) : "";
-        return result;
-    }
-
-private:
-    serv::testing::HostInstallation host_;
-};
-
-bool HaveBus() {
-    return std::system("command -v dbus-daemon >/dev/null 2>&1") == 0;
-}
+using test::e2e::HaveBus;
+using test::e2e::Installation;
+using test::e2e::Result;
 
 std::string InfoEntry(QPDF& pdf, const char* key) {
     QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");

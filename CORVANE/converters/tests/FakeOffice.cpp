@@ -103,7 +103,7 @@ com::Variant Argument(const std::vector<com::Variant>& args, const std::vector<s
     return position < positional ? args[position] : com::Variant();
 }
 
-FakeWord::FakeWord(FakeWordDocument document) : spec(std::move(document)) {
+FakeWord::FakeWord(FakeWordDocument document) : fake(std::move(document)) {
     using Args = std::vector<com::Variant>;
     using Names = std::vector<std::u16string>;
     auto nothing = [](Args&, const Names&) { return com::Variant(); };
@@ -143,32 +143,32 @@ FakeWord::FakeWord(FakeWordDocument document) : spec(std::move(document)) {
     documents->On(u"Open", [this](Args& args, const Names& names) -> com::Variant {
         ++openCalls;
         const std::u16string password = Argument(args, names, u"PasswordDocument", 3).ToString();
-        if (!spec.password.empty() && password != spec.password)
+        if (!fake.password.empty() && password != fake.password)
             throw com::ComError(static_cast<com::HRESULT>(0x800A1520), "The password is incorrect");
         return AsVariant(this->document);
     });
 
     auto properties = MakeFake("Properties", log);
-    properties->Set(u"Count", com::Variant(static_cast<int32_t>(spec.properties.size())));
+    properties->Set(u"Count", com::Variant(static_cast<int32_t>(fake.properties.size())));
     properties->On(u"Item", [this](Args& args, const Names&) -> com::Variant {
         size_t index = 0;
         if (args.at(0).vt() == com::VT_BSTR) {
-            for (size_t i = 0; i < spec.properties.size(); ++i)
-                if (spec.properties[i].first == args[0].bstr()) index = i + 1;
+            for (size_t i = 0; i < fake.properties.size(); ++i)
+                if (fake.properties[i].first == args[0].bstr()) index = i + 1;
         } else {
             index = static_cast<size_t>(args[0].ToI4());
         }
-        if (index < 1 || index > spec.properties.size())
+        if (index < 1 || index > fake.properties.size())
             throw com::ComError(com::DISP_E_PARAMNOTFOUND, "no such property");
         auto item = MakeFake("Property", log);
-        item->Set(u"Name", com::Variant(spec.properties[index - 1].first));
-        const com::Variant& value = spec.properties[index - 1].second;
+        item->Set(u"Name", com::Variant(fake.properties[index - 1].first));
+        const com::Variant& value = fake.properties[index - 1].second;
         if (value.vt() == com::VT_ERROR)
             item->On(u"Value", [](Args&, const Names&) -> com::Variant {
                 throw com::ComError(com::E_FAIL, "unreadable");
             });
-        else if (spec.properties[index - 1].first == u"Number of Pages")
-            item->Set(u"Value", com::Variant(spec.pages));
+        else if (fake.properties[index - 1].first == u"Number of Pages")
+            item->Set(u"Value", com::Variant(fake.pages));
         else
             item->Set(u"Value", value);
         return AsVariant(item);
@@ -197,8 +197,8 @@ FakeWord::FakeWord(FakeWordDocument document) : spec(std::move(document)) {
     options->Set(u"CommentsColor", com::Variant(-1));
 
     auto undoLeft = std::make_shared<int>(0);
-    this->document->Set(u"Path", com::Variant(spec.folder))
-        .Set(u"Name", com::Variant(spec.name))
+    this->document->Set(u"Path", com::Variant(fake.folder))
+        .Set(u"Name", com::Variant(fake.name))
         .Set(u"Saved", com::Variant::Bool(true))
         .Set(u"ProtectionType", com::Variant(-1))
         .Set(u"TrackRevisions", com::Variant(0))

@@ -73,7 +73,7 @@ struct FakeWord {
     explicit FakeWord(FakeWordDocument document = {});
 
     std::shared_ptr<Log> log = std::make_shared<Log>();
-    FakeWordDocument spec;
+    FakeWordDocument fake;
     com::ComPtr<FakeObject> application, documents, document, selection, options;
     int openCalls = 0;
     // Named arguments of the last PrintOut.

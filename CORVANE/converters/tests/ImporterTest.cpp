@@ -25,7 +25,7 @@ struct WordImport {
     std::unique_ptr<CWordDocManager> manager;
     std::unique_ptr<CWordMetaImporter> importer;
 
-    explicit WordImport(FakeWordDocument spec = {}) : word(std::move(spec)) {
+    explicit WordImport(FakeWordDocument fake = {}) : word(std::move(fake)) {
         word.MakeActive();
         context.application = AsVariant(word.application);
         manager = std::make_unique<CWordDocManager>(context);

@@ -3,10 +3,10 @@
 // as they were after every run, completed, cancelled at any step, or ended by a failure.
 
 #include "CORVANE/converters/ConversionContext.h"
-#include "CORVANE/converters/ProgressSink.h"
 #include "CORVANE/converters/word/WordDocManager.h"
 #include "CORVANE/converters/word/WordMetaImporter.h"
 #include "ConverterFixtures.h"
+#include "ImportSink.h"
 #include "WordFixtures.h"
 #include "corvane-conv/MetaJobReader.h"
 #include "outside/office/testing/PrintedText.h"
@@ -43,26 +43,6 @@ Variant Get(const Variant& object, std::u16string_view name, std::vector<Variant
     return com::GetProperty(object.dispatch(), name, std::move(args));
 }
 
-// Answers false at one chosen Tick or Step; counts them all.
-class ScriptedSink : public ProgressSink {
-public:
-    int calls = 0;
-    int cancelAt = 0; // the call (from 1) that answers false; 0: none
-    int callsBeforePrint = 0;
-    bool printing = false, finished = false;
-    bool Step(double) override { return Answer(); }
-    bool Tick() override { return Answer(); }
-    void BeginImport() override {}
-    void BeginPrint() override {
-        printing = true;
-        callsBeforePrint = calls;
-    }
-    void Finish() override { finished = true; }
-    bool AskOtherPath(std::u16string&) override { return false; }
-
-private:
-    bool Answer() { return ++calls != cancelAt || printing; }
-};
 
 // What must be the same before and after a run: every story's text, the shapes, the tables of
 // contents' page numbers, protection, change tracking, the saved flag, the selection, the
@@ -132,12 +112,12 @@ protected:
     }
 
     // Prepares and runs the import with `sink`; true when it completed.
-    bool Run(ScriptedSink& sink) {
+    bool Run(ImportSink& sink) {
         if (!importer->Prepare()) return false;
         return importer->ImportMetaInformation(&sink);
     }
     bool Run() {
-        ScriptedSink sink;
+        ImportSink sink;
         const bool completed = Run(sink);
         EXPECT_EQ(importer->RunError(), "");
         return completed;
@@ -448,7 +428,7 @@ TEST_F(WordImport, TheDocumentAndWordAreAsTheyWereAfterEveryRun) {
     ASSERT_NE(before.find("toc page numbers 0"), std::string::npos) << before;
 
     // A completed run, counting the steps at which it could be cancelled.
-    ScriptedSink complete;
+    ImportSink complete;
     ASSERT_TRUE(Run(complete));
     ASSERT_TRUE(complete.finished);
     EXPECT_EQ(PrintJobs(), 1u);
@@ -462,7 +442,7 @@ TEST_F(WordImport, TheDocumentAndWordAreAsTheyWereAfterEveryRun) {
     ASSERT_GT(steps, 10);
     for (int at = 1; at <= steps; ++at) {
         Attach();
-        ScriptedSink sink;
+        ImportSink sink;
         sink.cancelAt = at;
         EXPECT_FALSE(Run(sink)) << "cancelled at " << at;
         importer.reset();
@@ -476,7 +456,7 @@ TEST_F(WordImport, TheDocumentAndWordAreAsTheyWereAfterEveryRun) {
     for (bool* failure : {&service.state->refuseMetaJobs, &service.state->refusePrinterDpi}) {
         *failure = true;
         Attach();
-        ScriptedSink sink;
+        ImportSink sink;
         EXPECT_TRUE(Run(sink)); // a failure still ends the run, with its text kept
         EXPECT_NE(importer->RunError().find("Service is not ready"), std::string::npos) << importer->RunError();
         importer.reset();

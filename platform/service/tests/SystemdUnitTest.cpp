@@ -67,10 +67,10 @@ TEST(SystemdUnit, TheUnitIsANotifyServiceStartedOnDemand) {
 }
 
 TEST(SystemdUnit, TheServiceIsStartedAgainAfterAFailureWithinAStartLimitAndKeepsItsEnvironment) {
-    UnitSpec spec{.description = "corvane-serv", .executable = "/opt/corvane/corvane-serv"};
-    spec.environment = {{"CORVANE_COMMON_APPDATA", "/srv/My Data"},
+    UnitSpec unitSpec{.description = "corvane-serv", .executable = "/opt/corvane/corvane-serv"};
+    unitSpec.environment = {{"CORVANE_COMMON_APPDATA", "/srv/My Data"},
                         {"VESK_SPOOL_DIR", "/srv/100%/$HOME/\"quoted\"\\"}};
-    const auto text = unitFileText(spec);
+    const auto text = unitFileText(unitSpec);
     EXPECT_NE(text.find("\nStartLimitIntervalSec=60\nStartLimitBurst=5\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\nRestart=on-failure\nRestartSec=1\n"), std::string::npos) << text;
@@ -84,12 +84,12 @@ TEST(SystemdUnit, TheServiceIsStartedAgainAfterAFailureWithinAStartLimitAndKeeps
     EXPECT_LT(text.find("StartLimitBurst"), text.find("[Service]"));
     EXPECT_GT(text.find("Restart=on-failure"), text.find("[Service]"));
 
-    spec.restart.onFailure = false;
-    EXPECT_EQ(unitFileText(spec).find("Restart"), std::string::npos);
-    spec.environment = {{"NOT A NAME", "x"}};
-    EXPECT_THROW(unitFileText(spec), std::invalid_argument);
-    spec.environment = {{"NAME", "two\nlines"}};
-    EXPECT_THROW(unitFileText(spec), std::invalid_argument);
+    unitSpec.restart.onFailure = false;
+    EXPECT_EQ(unitFileText(unitSpec).find("Restart"), std::string::npos);
+    unitSpec.environment = {{"NOT A NAME", "x"}};
+    EXPECT_THROW(unitFileText(unitSpec), std::invalid_argument);
+    unitSpec.environment = {{"NAME", "two\nlines"}};
+    EXPECT_THROW(unitFileText(unitSpec), std::invalid_argument);
 }
 
 // systemd's own reading of the unit: no warning, no error. Needs systemd-analyze.
@@ -97,11 +97,11 @@ TEST(SystemdUnit, SystemdAcceptsTheUnitAsWritten) {
     const auto analyze = findProgram("systemd-analyze");
     if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed";
     corvane::test::TempDir dir;
-    UnitSpec spec{
+    UnitSpec unitSpec{
         "Corvane 100% Service", std::filesystem::read_symlink("/proc/self/exe"), {"-x y", "$HOME"}};
-    spec.environment = {{"CORVANE_COMMON_APPDATA", (dir / "My Data").string()},
+    unitSpec.environment = {{"CORVANE_COMMON_APPDATA", (dir / "My Data").string()},
                         {"VESK_SPOOL_DIR", "/srv/100%/$HOME/\"q\"\\"}};
-    const auto unit = dir.write("corvane-test.service", unitFileText(spec));
+    const auto unit = dir.write("corvane-test.service", unitFileText(unitSpec));
     const auto result = corvane::platform::runProgram({analyze.string(), "verify", unit.string()});
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitStatus, 0) << result.output;

@@ -17,7 +17,7 @@ using print::Stroke;
 
 constexpr double kPadding = 1.5; // points between a cell's edge and its text
 
-FontSpec specOf(const Font& f)
+FontSpec fontSpecOf(const Font& f)
 {
     FontSpec s;
     s.face = f.name;
@@ -198,12 +198,12 @@ private:
     void drawText(double x, double baseline, const std::u16string& text, const Font& font)
     {
         if (text.empty()) return;
-        FontSpec spec = specOf(font);
+        FontSpec fontSpec = fontSpecOf(font);
         std::vector<double> advances;
-        print::measuringFont(spec).exactAdvances(text, advances);
+        print::measuringFont(fontSpec).exactAdvances(text, advances);
         for (double& a : advances) a *= zoom_ * kPrintScaleX;
-        spec.size = font.size * zoom_ * kPrintScaleY;
-        canvas_.text(X(x), Y(baseline), text, spec, font.color, advances);
+        fontSpec.size = font.size * zoom_ * kPrintScaleY;
+        canvas_.text(X(x), Y(baseline), text, fontSpec, font.color, advances);
     }
 
     void texts()
@@ -228,7 +228,7 @@ private:
         if (text.empty()) return;
         const CellStyle& style = book_.styleOf(cell);
         const Font& font = book_.fontOf(style);
-        const gdi::Font measure = print::measuringFont(specOf(font));
+        const gdi::Font measure = print::measuringFont(fontSpecOf(font));
         const gdi::ExactMetrics m = measure.exactMetrics();
         RectPt box = cellRect(at);
         if (merge) {
@@ -335,13 +335,13 @@ private:
             if (!c.visible || !c.printed) continue;
             const double l = g_.left(c.from), t = g_.top(c.from), r = g_.left(c.to), b = g_.top(c.to);
             if (r <= left_ || l >= right_ || b <= top_ || t >= bottom_) continue;
-            const gdi::ExactMetrics m = print::measuringFont(specOf(label)).exactMetrics();
+            const gdi::ExactMetrics m = print::measuringFont(fontSpecOf(label)).exactMetrics();
             const double middle = (t + b) / 2 + (m.ascent - m.descent) / 2;
             switch (c.kind) {
             case FormControl::Kind::Button: {
                 canvas_.fillRect(mapped(l, t, r, b), 0xE0E0E0);
                 canvas_.strokeRect(mapped(l, t, r, b), frame);
-                const double w = print::measuringFont(specOf(label)).exactWidth(c.caption);
+                const double w = print::measuringFont(fontSpecOf(label)).exactWidth(c.caption);
                 drawText((l + r - w) / 2, middle, c.caption, label);
                 break;
             }
@@ -366,7 +366,7 @@ private:
                 break;
             }
             case FormControl::Kind::GroupBox: {
-                const double captionWidth = print::measuringFont(specOf(label)).exactWidth(c.caption);
+                const double captionWidth = print::measuringFont(fontSpecOf(label)).exactWidth(c.caption);
                 const double line = t + m.height / 2;
                 canvas_.strokeRect(mapped(l, line, r, b), frame);
                 if (!c.caption.empty()) {
@@ -418,7 +418,7 @@ private:
             if (box.filled) canvas_.fillRect(mapped(l, t, r, b), 0xFFFFFF);
             if (box.lined) canvas_.strokeRect(mapped(l, t, r, b), {.width = 0.75, .color = 0});
             const Font font{.name = box.fontName, .size = box.fontSize, .color = box.color};
-            const gdi::Font measure = print::measuringFont(specOf(font));
+            const gdi::Font measure = print::measuringFont(fontSpecOf(font));
             const gdi::ExactMetrics m = measure.exactMetrics();
             double baseline = t + box.marginTop + m.ascent;
             const double width = box.autoSize ? 1e9 : std::max(1.0, box.width - box.marginLeft - box.marginRight);
@@ -501,12 +501,12 @@ HeaderText expandCodes(const std::u16string& code, const Font& base, const PageC
             break;
         case u'"': {
             const size_t end = code.find(u'"', i + 1);
-            const std::u16string spec = code.substr(i + 1, (end == std::u16string::npos ? code.size() : end) - i - 1);
-            const size_t comma = spec.find(u',');
-            const std::u16string name = spec.substr(0, comma);
+            const std::u16string fontCode = code.substr(i + 1, (end == std::u16string::npos ? code.size() : end) - i - 1);
+            const size_t comma = fontCode.find(u',');
+            const std::u16string name = fontCode.substr(0, comma);
             if (!name.empty() && name != u"-") out.font.name = name;
             if (comma != std::u16string::npos) {
-                const std::u16string style = spec.substr(comma + 1);
+                const std::u16string style = fontCode.substr(comma + 1);
                 out.font.bold = style.find(u"Bold") != std::u16string::npos;
                 out.font.italic = style.find(u"Italic") != std::u16string::npos;
             }
@@ -536,8 +536,8 @@ void headerFooter(print::PageCanvas& canvas, const Workbook& book, const Sheet& 
             if (parts[p].empty()) continue;
             const HeaderText h = expandCodes(parts[p], book.defaultFont(), context, sheet.name);
             if (h.text.empty()) continue;
-            const FontSpec spec = specOf(h.font);
-            const gdi::Font measure = print::measuringFont(spec);
+            const FontSpec fontSpec = fontSpecOf(h.font);
+            const gdi::Font measure = print::measuringFont(fontSpec);
             const gdi::ExactMetrics m = measure.exactMetrics();
             // Several lines grow downwards from the header margin and upwards to the footer's.
             std::vector<std::u16string> lines;
@@ -554,7 +554,7 @@ void headerFooter(print::PageCanvas& canvas, const Workbook& book, const Sheet& 
                 const double x = p == 0 ? page.leftMargin
                                  : p == 1 ? (layout.paperWidth - w) / 2
                                           : layout.paperWidth - page.rightMargin - w;
-                canvas.text(x, baseline, line, spec, h.font.color);
+                canvas.text(x, baseline, line, fontSpec, h.font.color);
                 baseline += m.height;
             }
         }

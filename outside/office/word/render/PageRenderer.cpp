@@ -28,15 +28,15 @@ const print::Picture* PageRenderer::picture(int32_t image) {
 
 print::FontSpec PageRenderer::fontOf(uint32_t format, double size) const {
     const CharFormat& f = doc_.charFormats[format];
-    print::FontSpec spec;
-    spec.face = f.font;
-    spec.size = size;
-    spec.bold = f.bold;
-    spec.italic = f.italic;
-    spec.underline = f.underline != kUnderlineNone;
-    spec.strikeOut = f.strike || f.doubleStrike;
-    spec.pitchAndFamily = fonts_.pitchAndFamily(f.font);
-    return spec;
+    print::FontSpec fontSpec;
+    fontSpec.face = f.font;
+    fontSpec.size = size;
+    fontSpec.bold = f.bold;
+    fontSpec.italic = f.italic;
+    fontSpec.underline = f.underline != kUnderlineNone;
+    fontSpec.strikeOut = f.strike || f.doubleStrike;
+    fontSpec.pitchAndFamily = fonts_.pitchAndFamily(f.font);
+    return fontSpec;
 }
 
 int32_t PageRenderer::revisionAt(const Story& story, uint32_t pos) const {
