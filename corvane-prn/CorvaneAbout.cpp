@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace corvane::prn {
@@ -113,7 +115,20 @@ bool CCorvaneAbout::OnInitDialog() {
     Place(textControl_, layout.text);
     logoControl_->setPixmap(logo_.isNull() ? QPixmap() : QPixmap::fromImage(logo_));
     textControl_->setText(ShownText(texts_.Lookup("MainSettings\\PrinterPages\\AboutPage\\CopyrightText\\Caption")));
+    FitTextToItsBox(*textControl_);
     return true;
+}
+
+void FitTextToItsBox(QLabel& label) {
+    // The box is the logo's size whatever the language or the font: a longer notice is set
+    // smaller rather than cut off, down to a size that is still read.
+    constexpr qreal kSmallestPoints = 6.0;
+    QFont font = label.font();
+    if (font.pointSizeF() <= 0) return; // a pixel-sized font: left as the style gives it
+    while (label.heightForWidth(label.width()) > label.height() && font.pointSizeF() > kSmallestPoints) {
+        font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+        label.setFont(font);
+    }
 }
 
 } // namespace corvane::prn

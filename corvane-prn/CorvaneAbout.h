@@ -42,6 +42,10 @@ private:
     QFrame* frameControl_;
 };
 
+// Sets `label`'s word-wrapped text smaller, step by step, until it fits the label's box (or the
+// smallest size that is still read is reached).
+void FitTextToItsBox(QLabel& label);
+
 // The localisation folder: the preference UserInterface\Dir resolved against the Data folder.
 std::string LocalisationFolder();
 

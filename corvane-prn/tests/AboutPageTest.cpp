@@ -56,6 +56,24 @@ TEST(AboutPage, ShowsTheLogoAndTheNoticeFromTheInterfaceTexts) {
     const auto* text = static_cast<QLabel*>(page.Control(kTextControl));
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("corvane PDF Converter turns")));
     EXPECT_EQ(text->geometry(), QRect(logo.x() + 5, logo.y() + 85, 195, 55));
+    EXPECT_LE(text->heightForWidth(text->width()), text->height()) << "the notice is cut off";
+}
+
+TEST(AboutPage, ALongerNoticeIsSetSmallerToFitItsBoxAndAShortOneIsLeftAlone) {
+    Qt();
+    QLabel label;
+    label.setWordWrap(true);
+    label.setGeometry(0, 0, 195, 55);
+    const qreal normal = label.font().pointSizeF();
+
+    label.setText(QStringLiteral("A short notice."));
+    FitTextToItsBox(label);
+    EXPECT_EQ(label.font().pointSizeF(), normal);
+
+    label.setText(QString(QStringLiteral("A notice in a language that takes more words. ")).repeated(4));
+    FitTextToItsBox(label);
+    EXPECT_LT(label.font().pointSizeF(), normal);
+    EXPECT_LE(label.heightForWidth(label.width()), label.height());
 }
 
 TEST(AboutPage, WithoutItsLogoThePageStillShowsTheNotice) {
