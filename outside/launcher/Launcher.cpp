@@ -5,6 +5,7 @@
 #include "outside/launcher/PdfWatcher.h"
 #include "outside/launcher/ProgressDisplay.h"
 #include "outside/launcher/SessionBus.h"
+#include "outside/launcher/SpoolWait.h"
 #include "platform/com/Activation.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
@@ -12,6 +13,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/text/Utf16.h"
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -24,6 +26,9 @@ using converters::UnattendedOptions;
 using converters::UnattendedReport;
 
 namespace {
+
+// How long a wizard's run waits for the service on a private bus to finish its work.
+constexpr std::chrono::minutes kServiceWorkLimit{30};
 
 void Report(const std::string& subject, const std::string& why) {
     std::fprintf(stderr, "corvane: %s: %s\n", subject.c_str(), why.c_str());
@@ -84,12 +89,25 @@ int RunWizard(const CommandLine& line) {
     try {
         auto bus = EnsureSessionBus();
         com::CoInitializeEx();
-        auto converter = CreateConverter<com::IDispatch>(line.wizardKind);
-        auto application = CreateHostApplication(line.wizardKind);
-        const std::u16string path = platform::toUtf16(fs::absolute(file).string());
-        com::CallMethod(converter.get(), u"Convert",
-                        {com::Variant(application), com::Variant(line.wizardKind),
-                         com::Variant(2), com::Variant(path)});
+        {
+            auto converter = CreateConverter<com::IDispatch>(line.wizardKind);
+            auto application = CreateHostApplication(line.wizardKind);
+            const std::u16string path = platform::toUtf16(fs::absolute(file).string());
+            com::CallMethod(converter.get(), u"Convert",
+                            {com::Variant(application), com::Variant(line.wizardKind),
+                             com::Variant(2), com::Variant(path)});
+        }
+        // The service writes the PDF after the wizard has closed. A private bus ends with this
+        // run and stops the service with it, so the run lasts until the service has done the
+        // work handed to it.
+        if (bus && !WaitForServiceToFinish(kServiceWorkLimit, [] {
+                std::fputs("corvane: waiting for the conversion service to finish the PDF\n", stderr);
+            })) {
+            Report(file, "the conversion service did not finish within " +
+                             std::to_string(kServiceWorkLimit.count()) +
+                             " minutes; the printed document stays spooled for its next start");
+            return kExitConversionFailed;
+        }
         return kExitConverted;
     } catch (const com::ComError& e) {
         Report(file, e.Description().empty() ? e.what() : e.Description());
