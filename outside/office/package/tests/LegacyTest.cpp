@@ -66,6 +66,9 @@ TEST(LegacyTest, LegacyFilesOpenThroughTheConverter)
         {"phpspreadsheet_30template.xls", DocumentKind::Excel},
         {"docling_legacy_sample.ppt", DocumentKind::PowerPoint},
     };
+    // A temporary folder of the test's own: other runs leave theirs in the shared one.
+    test::TempDir tmp;
+    test::ScopedEnv tmpdir("TMPDIR", tmp.path().string());
     for (const auto& c : cases) {
         const Package p = Package::open(legacy(c.file));
         EXPECT_EQ(p.kind(), c.kind) << c.file;
@@ -73,7 +76,7 @@ TEST(LegacyTest, LegacyFilesOpenThroughTheConverter)
         EXPECT_NO_THROW(p.partXml(p.mainPart()));
     }
     // Nothing is left behind in the temporary folder.
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
         EXPECT_EQ(e.path().filename().string().rfind("corvane-legacy-", 0), std::string::npos);
 }
 
