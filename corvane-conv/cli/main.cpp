@@ -216,8 +216,10 @@ int main(int argc, char** argv) {
     const long result = conv::CPDFConvert::Convert(&document, job, metaText.c_str(), &stop, &info);
     const std::string shownTarget = toStandardOutput ? "standard output" : targetFile;
     if (result != com::S_OK) {
-        if (!document.LastError().empty())
-            return fail(kFailed, "cannot write " + shownTarget + ": " + document.LastError());
+        const std::string& why = document.LastError();
+        // The writer's reasons mostly name the file already.
+        if (why.find(shownTarget) != std::string::npos) return fail(kFailed, why);
+        if (!why.empty()) return fail(kFailed, "cannot write " + shownTarget + ": " + why);
         return fail(kFailed, "the conversion failed");
     }
     if (toStandardOutput) {

@@ -232,6 +232,10 @@ TEST(FrontEnd, RefusesBadInputWithAMessage) {
         EXPECT_EQ(o.status, c.status) << c.message << ": " << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     }
+    // A device that fails the writes: the reason, with the file named once.
+    Outcome full = run(dir, {"-o", "/dev/full", good, pages[0]});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "corvane-conv: cannot write /dev/full: No space left on device\n");
     // A damaged page among good ones is left out, with a warning.
     Outcome partial = run(dir, {good, pages[0], damaged});
     EXPECT_EQ(partial.status, 0) << partial.err;
