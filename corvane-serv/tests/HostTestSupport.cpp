@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
 
+#include "platform/com/BusConnection.h"
 #include "platform/com/ServiceFiles.h"
 #include "support/Wait.h"
 
@@ -154,7 +155,7 @@ PrivateBus::PrivateBus(const HostInstallation& host, Kind kind) {
                 env.push_back(std::string(name) + "=" + value);
         pid_ = Spawn({"dbus-daemon", "--config-file=" + config.string(), "--nofork"}, env);
     }
-    ready_ = pid_ && test::WaitUntil([&] { return fs::exists(socket); });
+    ready_ = pid_ && test::WaitUntil([&] { return fs::exists(socket) && com::detail::BusAnswersAt(address_); });
 }
 
 PrivateBus::~PrivateBus() {

@@ -1,5 +1,7 @@
 #include "outside/launcher/SessionBus.h"
 
+#include "platform/com/BusConnection.h"
+
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <cerrno>
@@ -63,7 +65,7 @@ PrivateSessionBus::PrivateSessionBus() : folder_(TemporaryFolder()) {
         ::_exit(127);
     }
     for (int i = 0; i < 200; ++i) {
-        if (std::filesystem::exists(socket)) {
+        if (std::filesystem::exists(socket) && com::detail::BusAnswersAt(address_)) {
             ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
             return;
         }

@@ -19,4 +19,13 @@ std::unique_ptr<sdbus::IConnection> OpenBus() {
     }
 }
 
+bool BusAnswersAt(const std::string& address) {
+    try {
+        auto connection = sdbus::createSessionBusConnectionWithAddress(address);
+        return true;
+    } catch (const sdbus::Error&) {
+        return false;
+    }
+}
+
 } // namespace corvane::com::detail
