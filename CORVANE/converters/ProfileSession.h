@@ -29,7 +29,7 @@ public:
     ProfileStore& Store() { return store_; }
     // The working copy of the current profile (loaded first when needed).
     XmlNode& Current();
-    // Makes the profile that `id` chooses (Part of the store's rule: -1 or unknown is the first)
+    // Makes the profile that `id` chooses (by the store's rule: -1 or unknown is the first)
     // current and takes a fresh working copy of it.
     void Select(int id);
     // Selects the profile whose shown name (its Caption, or the interface caption of its ID)
