@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace corvane::platform {
 
@@ -17,8 +18,17 @@ std::string commonAppDataFolder() {
 
 std::string modulePathOf(const void* addressInModule) {
     Dl_info info{};
-    if (!dladdr(addressInModule, &info) || !info.dli_fname || !*info.dli_fname) return {};
+    link_map* module = nullptr;
+    if (!dladdr1(addressInModule, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP)) return {};
     std::error_code ec;
+    // The program itself has no file name in its link map, and the loader answers with the
+    // name it was started by (a bare name found on PATH, or one relative to the folder it was
+    // started in): the kernel's link to the running file is the one to trust.
+    if (module && (!module->l_name || !*module->l_name)) {
+        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) return self.string();
+    }
+    if (!info.dli_fname || !*info.dli_fname) return {};
     auto file = std::filesystem::canonical(info.dli_fname, ec);
     if (ec) file = std::filesystem::absolute(info.dli_fname, ec);
     if (ec) return {};

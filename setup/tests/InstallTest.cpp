@@ -50,7 +50,19 @@ TEST(Installation, InstallSetUpConvertAndRemoveLeavesNothingBehind) {
     ASSERT_EQ(install.exitStatus, 0) << install.output;
     ASSERT_TRUE(fs::is_symlink(prefix / "bin/corvane"));
 
-    auto setup = RunCommand({(prefix / "bin/corvane-setup").string()});
+    // The user's commands as a shell runs them: found on PATH, so that each program is started by
+    // its bare name, in the home folder.
+    const std::string path = (prefix / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    auto asUser = [&](const std::string& line) {
+        platform::RunOptions options;
+        options.timeout = std::chrono::seconds(300);
+        options.workingFolder = home.string();
+        options.environment = {"PATH=" + path};
+        return platform::runProgram({"sh", "-c", line}, options);
+    };
+    const auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+
+    auto setup = asUser("corvane-setup");
     ASSERT_EQ(setup.exitStatus, 0) << setup.output;
     EXPECT_TRUE(fs::exists(home / ".local/share/applications/corvane-word.desktop"));
 
@@ -58,13 +70,13 @@ TEST(Installation, InstallSetUpConvertAndRemoveLeavesNothingBehind) {
     fs::create_directories(pdf.parent_path());
     // The conversion reaches the service on a session bus of its own, which starts the service
     // from the activation files the set-up wrote; the bus ends with the launcher.
-    auto convert = RunCommand({"dbus-run-session", "--", (prefix / "bin/corvane").string(), "convert",
-                        std::string(CORVANE_SOURCE_DIR) + "/tests/e2e/fixtures/report.docx", "-o", pdf.string()},
-                       300);
+    auto convert = asUser("dbus-run-session -- corvane convert " +
+                          quoted(fs::path(CORVANE_SOURCE_DIR) / "tests/e2e/fixtures/report.docx") + " -o " +
+                          quoted(pdf));
     EXPECT_EQ(convert.exitStatus, 0) << convert.output;
     EXPECT_TRUE(fs::exists(pdf));
 
-    auto remove = RunCommand({(prefix / "bin/corvane-setup").string(), "--remove"});
+    auto remove = asUser("corvane-setup --remove");
     EXPECT_EQ(remove.exitStatus, 0) << remove.output;
 
     // What is left in the home folder: the registry's files (without a trace of corvane, the
