@@ -2,6 +2,8 @@
 // The pages of a document as the host shows them on screen: laid out and drawn exactly as they
 // are printed (each page a metafile), played into images at a zoom.
 
+#include "outside/office/package/DocumentKind.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -9,7 +11,8 @@
 
 namespace corvane::office::window {
 
-// The pages of the Word document at `file` at `pixelsPerPoint`; throws what opening throws.
-std::vector<QImage> RenderWordPages(const std::filesystem::path& file, double pixelsPerPoint);
+// The printed pages of the document at `file` (a Word document, a workbook's sheets, a
+// presentation's slides) at `pixelsPerPoint`; throws what opening throws.
+std::vector<QImage> RenderPages(DocumentKind kind, const std::filesystem::path& file, double pixelsPerPoint);
 
 } // namespace corvane::office::window

@@ -107,9 +107,7 @@ int main(int argc, char** argv) {
                                                                                         : u"Presentations";
             const auto documents = com::GetProperty(app.get(), collection);
             com::CallMethod(documents.dispatch(), u"Open", {com::Variant(platform::toUtf16(options->file))});
-            // The window draws Word's pages; workbooks and presentations open without a page view.
-            if (options->kind == office::DocumentKind::Word)
-                pages = office::window::RenderWordPages(options->file, 96.0 / 72.0);
+            pages = office::window::RenderPages(options->kind, options->file, 96.0 / 72.0);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "corvane-office: %s\n", e.what());

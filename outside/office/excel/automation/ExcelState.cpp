@@ -79,17 +79,10 @@ std::u16string firstInstalledPrinter()
     return {};
 }
 
-void printSheets(ExcelState& state, OpenWorkbook& workbook, const std::vector<int>& sheets, std::u16string printer,
-                 int from, int to)
+int paintSheets(OpenWorkbook& workbook, const std::vector<int>& sheets, int from, int to,
+                const std::function<print::PageCanvas(double widthPt, double heightPt)>& newPage,
+                const std::function<void(print::PageCanvas&)>& done)
 {
-    if (printer.empty())
-        printer = state.activePrinter;
-    std::optional<print::Printer> target;
-    try {
-        target = print::Printer::byName(printer);
-    } catch (const print::PrinterError& e) {
-        raiseOfficeError(kExcelError, std::string("Method 'PrintOut' failed: ") + e.what());
-    }
     struct Planned {
         int sheet;
         PrintLayout layout;
@@ -107,21 +100,39 @@ void printSheets(ExcelState& state, OpenWorkbook& workbook, const std::vector<in
         plan.push_back({s, paginate(workbook.book, s, workbook.geometry(s))});
         total += int(plan.back().layout.pages.size());
     }
-    print::PrintJob job = target->start(u"Microsoft Excel - " + platform::toUtf16(workbook.file.filename().string()));
-    int number = 0;
+    int number = 0, drawn = 0;
     for (const Planned& p : plan) {
         for (size_t i = 0; i < p.layout.pages.size(); ++i) {
             ++number;
             if ((from > 0 && number < from) || (to > 0 && number > to))
                 continue;
-            print::PageCanvas page = target->newPage(p.layout.paperWidth, p.layout.paperHeight);
+            print::PageCanvas page = newPage(p.layout.paperWidth, p.layout.paperHeight);
             PageContext context{number, total, platform::toUtf16(workbook.file.filename().string()),
                                 platform::toUtf16(workbook.file.parent_path().string())};
             paintPage(page, workbook.book, p.sheet, workbook.geometry(p.sheet), p.layout, i, context,
                       [&](const std::string& part) { return workbook.picture(part); });
-            job.addPage(page);
+            done(page);
+            ++drawn;
         }
     }
+    return drawn;
+}
+
+void printSheets(ExcelState& state, OpenWorkbook& workbook, const std::vector<int>& sheets, std::u16string printer,
+                 int from, int to)
+{
+    if (printer.empty())
+        printer = state.activePrinter;
+    std::optional<print::Printer> target;
+    try {
+        target = print::Printer::byName(printer);
+    } catch (const print::PrinterError& e) {
+        raiseOfficeError(kExcelError, std::string("Method 'PrintOut' failed: ") + e.what());
+    }
+    print::PrintJob job = target->start(u"Microsoft Excel - " + platform::toUtf16(workbook.file.filename().string()));
+    paintSheets(
+        workbook, sheets, from, to, [&](double width, double height) { return target->newPage(width, height); },
+        [&](print::PageCanvas& page) { job.addPage(page); });
     if (job.pageCount() == 0)
         raiseOfficeError(kExcelError, "Nothing to print: the selection holds no pages");
     job.finish();

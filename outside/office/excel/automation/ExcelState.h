@@ -14,6 +14,8 @@
 #include "outside/office/excel/layout/SheetPainter.h"
 #include "outside/office/excel/model/Workbook.h"
 
+#include <functional>
+
 namespace corvane::office::excel {
 
 struct OpenWorkbook {
@@ -52,6 +54,13 @@ struct ExcelState {
     std::shared_ptr<OpenWorkbook> open(const std::filesystem::path& file, const std::optional<std::u16string>& password);
     void close(const std::shared_ptr<OpenWorkbook>& workbook);
 };
+
+// Draws the printed pages of sheets (in this order), pages `from`..`to` of the whole job (0: no
+// limit): each on a canvas of its paper size from `newPage`, handed to `done` when drawn. The
+// number of pages drawn.
+int paintSheets(OpenWorkbook& workbook, const std::vector<int>& sheets, int from, int to,
+                const std::function<print::PageCanvas(double widthPt, double heightPt)>& newPage,
+                const std::function<void(print::PageCanvas&)>& done);
 
 // Prints sheets (in this order) to the printer named `printer` ("" for the active printer), pages
 // `from`..`to` of the whole job (0: no limit). Throws com::ComError 0x800A03EC for an unknown

@@ -75,13 +75,22 @@ void printSlides(OpenPresentation& p, int from, int to)
     if (slides.empty())
         raiseOfficeError(com::E_FAIL, "Presentation.PrintOut : There are no slides to print");
     print::PrintJob job = target->start(u"Microsoft PowerPoint - " + platform::toUtf16(p.file.filename().string()));
+    paintSlides(
+        p, slides, [&](double width, double height) { return target->newPage(width, height); },
+        [&](print::PageCanvas& page) { job.addPage(page); });
+    job.finish();
+}
+
+void paintSlides(OpenPresentation& p, const std::vector<int>& slides,
+                 const std::function<print::PageCanvas(double widthPt, double heightPt)>& newPage,
+                 const std::function<void(print::PageCanvas&)>& done)
+{
     for (int s : slides) {
-        print::PageCanvas page = target->newPage(p.deck.slideWidth, p.deck.slideHeight);
+        print::PageCanvas page = newPage(p.deck.slideWidth, p.deck.slideHeight);
         paintSlide(page, p.deck, size_t(s - 1), {.comments = p.print.printComments},
                    [&](const std::string& part) { return p.picture(part); });
-        job.addPage(page);
+        done(page);
     }
-    job.finish();
 }
 
 } // namespace corvane::office::powerpoint

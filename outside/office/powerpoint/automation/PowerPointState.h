@@ -3,6 +3,7 @@
 // their model, package, file, saved state and print options, and printing slides to a printer.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +49,12 @@ struct PowerPointState {
     std::shared_ptr<OpenPresentation> open(const std::filesystem::path& file);
     void close(const std::shared_ptr<OpenPresentation>& p);
 };
+
+// Draws slides (numbers from 1, in this order) as printed: each on a canvas of the slide's size
+// from `newPage`, handed to `done` when drawn.
+void paintSlides(OpenPresentation& p, const std::vector<int>& slides,
+                 const std::function<print::PageCanvas(double widthPt, double heightPt)>& newPage,
+                 const std::function<void(print::PageCanvas&)>& done);
 
 // Prints the slides the print options choose (all, or the ranges in their order), or slides
 // `from`..`to` when given, to the presentation's printer.
