@@ -7,6 +7,7 @@
 #include "CORVANE/converters/excel/ExcelDocManager.h"
 #include "CORVANE/converters/excel/ExcelMetaImporter.h"
 #include "ConverterFixtures.h"
+#include "ImportFixture.h"
 #include "ImportSink.h"
 #include "corvane-conv/MetaJobReader.h"
 #include "outside/office/excel/ExcelHost.h"
@@ -15,7 +16,6 @@
 #include "outside/vesk/PrinterRegistry.h"
 #include "platform/com/Automation.h"
 #include "platform/text/Utf16.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -31,20 +31,9 @@ using platform::toUtf8;
 
 namespace {
 
-constexpr const char* kOtherGuid = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
 constexpr const char* kAllOn = R"(Info="0" Security="0" Pages="0" Links="3" Comments="1" Forms="1" Other="0")";
 constexpr const char16_t* kControlCollections[] = {u"Buttons",   u"CheckBoxes", u"GroupBoxes", u"OptionButtons",
                                                    u"EditBoxes", u"DropDowns",  u"ListBoxes"};
-
-Variant Get(com::IDispatch* object, std::u16string_view name, std::vector<Variant> args = {}) {
-    return com::GetProperty(object, name, std::move(args));
-}
-Variant Get(const Variant& object, std::u16string_view name, std::vector<Variant> args = {}) {
-    return com::GetProperty(object.dispatch(), name, std::move(args));
-}
-Variant Item(const Variant& collection, int index) {
-    return com::CallMethod(collection.dispatch(), u"Item", {Variant(index)});
-}
 
 // What must be the same before and after a run: every sheet's header and footer, centring,
 // shapes and control visibility; the window's view, the printer, screen updating. (Saved comes
@@ -73,20 +62,18 @@ std::string StateOf(com::IDispatch* excel, com::IDispatch* workbook) {
     return out.str();
 }
 
-class ExcelImport : public ::testing::Test {
+class ExcelImport : public TestPrinterImportFixture<CExcelDocManager, CExcelMetaImporter> {
 protected:
     void SetUp() override {
         UseRepositoryTexts();
         UseProfileOf("Excel", kAllOn);
-        // The user's printer, beside the virtual one in the test printer's registry.
-        ASSERT_TRUE(vesk::registerPrinter({.name = "Office printer", .guid = kOtherGuid}));
+        ASSERT_TRUE(RegisterUserPrinter());
         excel = office::excel::createExcelApplication();
         com::PutProperty(excel.get(), u"ActivePrinter", Variant(u"Office printer"));
     }
 
     void TearDown() override {
-        importer.reset();
-        manager.reset();
+        TestPrinterImportFixture::TearDown();
         if (workbook) com::CallMethod(workbook.get(), u"Close", {Variant(0)});
     }
 
@@ -113,35 +100,8 @@ protected:
         importer = std::make_unique<CExcelMetaImporter>(*manager);
     }
 
-    bool Run(ImportSink& sink) {
-        if (!importer->Prepare()) return false;
-        return importer->ImportMetaInformation(&sink);
-    }
-    bool Run() {
-        ImportSink sink;
-        const bool completed = Run(sink);
-        EXPECT_EQ(importer->RunError(), "");
-        return completed;
-    }
-
-    std::unique_ptr<conv::CMetaJobReader> MetaJob() const {
-        if (service.state->metaJobs.empty()) return nullptr;
-        return std::make_unique<conv::CMetaJobReader>(service.state->metaJobs.back().second);
-    }
-    std::vector<PrintedPage> PrintedPages() const {
-        const auto jobs = printer.jobs();
-        return jobs.empty() ? std::vector<PrintedPage>() : jobs.back();
-    }
-
-    test::TempDir dir;
-    office::testing::TestPrinter printer{"corvane PDF"};
-    FakeService service;
-    DialogScript dialogs;
     com::ComPtr<com::IDispatch> excel;
     com::ComPtr<com::IDispatch> workbook;
-    ConversionContext context;
-    std::unique_ptr<CExcelDocManager> manager;
-    std::unique_ptr<CExcelMetaImporter> importer;
 };
 
 // Whether `run` lies inside `area`: its start and end across, its baseline down. The area is as

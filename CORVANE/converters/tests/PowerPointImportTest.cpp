@@ -6,6 +6,7 @@
 #include "CORVANE/converters/powerpoint/PPDocManager.h"
 #include "CORVANE/converters/powerpoint/PPMetaImporter.h"
 #include "ConverterFixtures.h"
+#include "ImportFixture.h"
 #include "ImportSink.h"
 #include "OfficeFixtures.h"
 #include "corvane-conv/MetaJobReader.h"
@@ -15,7 +16,6 @@
 #include "outside/vesk/PrinterRegistry.h"
 #include "platform/com/Automation.h"
 #include "platform/text/Utf16.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -31,15 +31,7 @@ using platform::toUtf8;
 
 namespace {
 
-constexpr const char* kOtherGuid = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
 constexpr const char* kAllOn = R"(Info="0" Security="0" Pages="0" Links="3" Comments="1" Other="0")";
-
-Variant Get(const Variant& object, std::u16string_view name, std::vector<Variant> args = {}) {
-    return com::GetProperty(object.dispatch(), name, std::move(args));
-}
-Variant Item(const Variant& collection, int index) {
-    return com::CallMethod(collection.dispatch(), u"Item", {Variant(index)});
-}
 
 // What must be the same before and after a run. (Saved comes back when the importer goes.)
 std::string StateOf(const Variant& powerpoint, const Variant& presentation) {
@@ -67,24 +59,18 @@ std::string StateOf(const Variant& powerpoint, const Variant& presentation) {
     return out.str();
 }
 
-class PowerPointImport : public ::testing::Test {
+class PowerPointImport : public TestPrinterImportFixture<CPPDocManager, CPPMetaImporter> {
 protected:
     void SetUp() override {
         UseRepositoryTexts();
         UseProfileOf("PowerPoint", kAllOn);
-        // The user's printer, beside the virtual one in the test printer's registry.
-        ASSERT_TRUE(vesk::registerPrinter({.name = "Office printer", .guid = kOtherGuid}));
+        ASSERT_TRUE(RegisterUserPrinter());
         powerpoint = Variant(office::powerpoint::createPowerPointApplication());
         context.application = powerpoint;
         context.hostKind = HostKind::PowerPoint;
         context.runType = kRunSourceFile;
         manager = std::make_unique<CPPDocManager>(context);
         manager->SetOutputPath(toUtf16((dir / "out.pdf").string()));
-    }
-
-    void TearDown() override {
-        importer.reset();
-        manager.reset();
     }
 
     // Opens `package` through the document manager and attaches an importer.
@@ -97,35 +83,8 @@ protected:
         importer = std::make_unique<CPPMetaImporter>(*manager);
     }
 
-    bool Run(ImportSink& sink) {
-        if (!importer->Prepare()) return false;
-        return importer->ImportMetaInformation(&sink);
-    }
-    bool Run() {
-        ImportSink sink;
-        const bool completed = Run(sink);
-        EXPECT_EQ(importer->RunError(), "");
-        return completed;
-    }
-
-    std::unique_ptr<conv::CMetaJobReader> MetaJob() const {
-        if (service.state->metaJobs.empty()) return nullptr;
-        return std::make_unique<conv::CMetaJobReader>(service.state->metaJobs.back().second);
-    }
-    std::vector<PrintedPage> PrintedPages() const {
-        const auto jobs = printer.jobs();
-        return jobs.empty() ? std::vector<PrintedPage>() : jobs.back();
-    }
-
-    test::TempDir dir;
-    office::testing::TestPrinter printer{"corvane PDF"};
-    FakeService service;
-    DialogScript dialogs;
     Variant powerpoint;
     Variant presentation;
-    ConversionContext context;
-    std::unique_ptr<CPPDocManager> manager;
-    std::unique_ptr<CPPMetaImporter> importer;
 };
 
 // Whether `run` lies inside `area`.

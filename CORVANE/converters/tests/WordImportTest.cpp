@@ -6,6 +6,7 @@
 #include "CORVANE/converters/word/WordDocManager.h"
 #include "CORVANE/converters/word/WordMetaImporter.h"
 #include "ConverterFixtures.h"
+#include "ImportFixture.h"
 #include "ImportSink.h"
 #include "WordFixtures.h"
 #include "corvane-conv/MetaJobReader.h"
@@ -33,16 +34,7 @@ using platform::toUtf8;
 namespace {
 
 constexpr const char* kPrinterGuid = "{6D1E0C5A-3B7F-4E2A-9C8D-1F2E3A4B5C6D}";
-constexpr const char* kOtherGuid = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}";
 constexpr const char* kAllOn = R"(Info="0" Security="0" Pages="0" Links="3" Comments="4" Forms="2" Other="0" TOC="3")";
-
-Variant Get(com::IDispatch* object, std::u16string_view name, std::vector<Variant> args = {}) {
-    return com::GetProperty(object, name, std::move(args));
-}
-Variant Get(const Variant& object, std::u16string_view name, std::vector<Variant> args = {}) {
-    return com::GetProperty(object.dispatch(), name, std::move(args));
-}
-
 
 // What must be the same before and after a run: every story's text, the shapes, the tables of
 // contents' page numbers, protection, change tracking, the saved flag, the selection, the
@@ -71,20 +63,19 @@ std::string StateOf(com::IDispatch* word, com::IDispatch* document) {
     return out.str();
 }
 
-class WordImport : public ::testing::Test {
+class WordImport : public ImportFixture<CWordDocManager, CWordMetaImporter> {
 protected:
     void SetUp() override {
         UseRepositoryTexts();
         UseProfile(kAllOn);
         ASSERT_TRUE(vesk::registerPrinter({.name = "corvane PDF", .guid = kPrinterGuid}));
-        ASSERT_TRUE(vesk::registerPrinter({.name = "Office printer", .guid = kOtherGuid}));
+        ASSERT_TRUE(RegisterUserPrinter());
         word = office::word::createWordApplication();
         com::PutProperty(word.get(), u"ActivePrinter", Variant(u"Office printer"));
     }
 
     void TearDown() override {
-        importer.reset();
-        manager.reset();
+        ImportFixture::TearDown();
         if (document) com::CallMethod(document.get(), u"Close", {Variant(0)});
     }
 
@@ -111,24 +102,6 @@ protected:
         importer = std::make_unique<CWordMetaImporter>(*manager);
     }
 
-    // Prepares and runs the import with `sink`; true when it completed.
-    bool Run(ImportSink& sink) {
-        if (!importer->Prepare()) return false;
-        return importer->ImportMetaInformation(&sink);
-    }
-    bool Run() {
-        ImportSink sink;
-        const bool completed = Run(sink);
-        EXPECT_EQ(importer->RunError(), "");
-        return completed;
-    }
-
-    // The meta-job the service was handed last.
-    std::unique_ptr<conv::CMetaJobReader> MetaJob() const {
-        if (service.state->metaJobs.empty()) return nullptr;
-        return std::make_unique<conv::CMetaJobReader>(service.state->metaJobs.back().second);
-    }
-
     // The characters of every page of the last print job, with their places.
     std::vector<std::vector<office::testing::PrintedChar>> PrintedPages() const {
         std::vector<std::vector<office::testing::PrintedChar>> pages;
@@ -150,16 +123,10 @@ protected:
         return toUtf8(office::testing::textInside(pages[at.pageNumber - 1], at.left, at.top, at.right, at.bottom));
     }
 
-    test::TempDir dir;
     test::ScopedEnv registry{"CORVANE_REGISTRY_DIR", (dir / "registry").string()};
     test::ScopedEnv spool{"VESK_SPOOL_DIR", (dir / "spool").string()};
-    FakeService service;
-    DialogScript dialogs;
     com::ComPtr<com::IDispatch> word;
     com::ComPtr<com::IDispatch> document;
-    ConversionContext context;
-    std::unique_ptr<CWordDocManager> manager;
-    std::unique_ptr<CWordMetaImporter> importer;
 };
 
 } // namespace
