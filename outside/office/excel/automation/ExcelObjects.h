@@ -7,17 +7,11 @@
 // that do not exist give DISP_E_UNKNOWNNAME.
 
 #include <memory>
-#include <span>
 
+#include "outside/office/common/AutomationObject.h"
 #include "outside/office/excel/automation/ExcelState.h"
-#include "platform/com/Dispatch.h"
 
 namespace corvane::office::excel {
-
-#define CORVANE_EXCEL_OBJECT(Name)                                                                 \
-    class Name : public com::DispatchObject<Name, com::IDispatch> {                                \
-    public:                                                                                        \
-        static std::span<const com::DispatchMember<Name>> Members();
 
 using State = std::shared_ptr<ExcelState>;
 using Book = std::shared_ptr<OpenWorkbook>;
@@ -36,7 +30,7 @@ inline constexpr int32_t xlUnderlineStyleDouble = -4119;
 inline constexpr int32_t xlNormalView = 1;
 inline constexpr int32_t xlPageBreakPreview = 2;
 
-CORVANE_EXCEL_OBJECT(ExcelApplication)
+OFFICE_OBJECT(ExcelApplication)
     ExcelApplication();
     const State& state() const { return state_; }
 
@@ -44,14 +38,14 @@ private:
     State state_;
 };
 
-CORVANE_EXCEL_OBJECT(WorkbooksObject)
+OFFICE_OBJECT(WorkbooksObject)
     explicit WorkbooksObject(State s) : state_(std::move(s)) {}
 
 private:
     State state_;
 };
 
-CORVANE_EXCEL_OBJECT(WorkbookObject)
+OFFICE_OBJECT(WorkbookObject)
     WorkbookObject(State s, Book b) : state_(std::move(s)), book_(std::move(b)) {}
     OpenWorkbook& book() const;
 
@@ -60,7 +54,7 @@ private:
     Book book_;
 };
 
-CORVANE_EXCEL_OBJECT(SheetsObject)
+OFFICE_OBJECT(SheetsObject)
     SheetsObject(State s, Book b) : state_(std::move(s)), book_(std::move(b)) {}
 
 private:
@@ -78,14 +72,14 @@ struct SheetHandle {
     const SheetGeometry& geometry() const { return workbook().geometry(sheet); }
 };
 
-CORVANE_EXCEL_OBJECT(WorksheetObject)
+OFFICE_OBJECT(WorksheetObject)
     explicit WorksheetObject(SheetHandle h) : h_(std::move(h)) {}
 
 private:
     SheetHandle h_;
 };
 
-CORVANE_EXCEL_OBJECT(RangeObject)
+OFFICE_OBJECT(RangeObject)
     RangeObject(SheetHandle h, RangeRef r) : h_(std::move(h)), range_(r) {}
 
 private:
@@ -93,7 +87,7 @@ private:
     RangeRef range_;
 };
 
-CORVANE_EXCEL_OBJECT(RangeFontObject)
+OFFICE_OBJECT(RangeFontObject)
     RangeFontObject(SheetHandle h, CellRef c) : h_(std::move(h)), cell_(c) {}
 
 private:
@@ -101,14 +95,14 @@ private:
     CellRef cell_;
 };
 
-CORVANE_EXCEL_OBJECT(PageSetupObject)
+OFFICE_OBJECT(PageSetupObject)
     explicit PageSetupObject(SheetHandle h) : h_(std::move(h)) {}
 
 private:
     SheetHandle h_;
 };
 
-CORVANE_EXCEL_OBJECT(PageBreaksObject)
+OFFICE_OBJECT(PageBreaksObject)
     PageBreaksObject(SheetHandle h, bool horizontal) : h_(std::move(h)), horizontal_(horizontal) {}
 
 private:
@@ -116,7 +110,7 @@ private:
     bool horizontal_;
 };
 
-CORVANE_EXCEL_OBJECT(PageBreakObject)
+OFFICE_OBJECT(PageBreakObject)
     PageBreakObject(SheetHandle h, bool horizontal, int position) : h_(std::move(h)), horizontal_(horizontal), position_(position) {}
 
 private:
@@ -125,14 +119,14 @@ private:
     int position_; // the row (column) the page after the break starts at
 };
 
-CORVANE_EXCEL_OBJECT(CommentsObject)
+OFFICE_OBJECT(CommentsObject)
     explicit CommentsObject(SheetHandle h) : h_(std::move(h)) {}
 
 private:
     SheetHandle h_;
 };
 
-CORVANE_EXCEL_OBJECT(CommentObject)
+OFFICE_OBJECT(CommentObject)
     CommentObject(SheetHandle h, size_t index) : h_(std::move(h)), index_(index) {}
 
 private:
@@ -140,14 +134,14 @@ private:
     size_t index_;
 };
 
-CORVANE_EXCEL_OBJECT(HyperlinksObject)
+OFFICE_OBJECT(HyperlinksObject)
     explicit HyperlinksObject(SheetHandle h) : h_(std::move(h)) {}
 
 private:
     SheetHandle h_;
 };
 
-CORVANE_EXCEL_OBJECT(HyperlinkObject)
+OFFICE_OBJECT(HyperlinkObject)
     HyperlinkObject(SheetHandle h, size_t index) : h_(std::move(h)), index_(index) {}
 
 private:
@@ -155,7 +149,7 @@ private:
     size_t index_;
 };
 
-CORVANE_EXCEL_OBJECT(NamesObject)
+OFFICE_OBJECT(NamesObject)
     NamesObject(State s, Book b) : state_(std::move(s)), book_(std::move(b)) {}
 
 private:
@@ -163,7 +157,7 @@ private:
     Book book_;
 };
 
-CORVANE_EXCEL_OBJECT(NameObject)
+OFFICE_OBJECT(NameObject)
     NameObject(Book b, size_t index) : book_(std::move(b)), index_(index) {}
 
 private:
@@ -171,7 +165,7 @@ private:
     size_t index_;
 };
 
-CORVANE_EXCEL_OBJECT(ShapesObject)
+OFFICE_OBJECT(ShapesObject)
     explicit ShapesObject(SheetHandle h) : h_(std::move(h)) {}
 
 private:
@@ -179,7 +173,7 @@ private:
 };
 
 // A text box, found by its name each time (deleting others does not move it).
-CORVANE_EXCEL_OBJECT(ShapeObject)
+OFFICE_OBJECT(ShapeObject)
     ShapeObject(SheetHandle h, std::u16string name) : h_(std::move(h)), name_(std::move(name)) {}
     TextBox& box() const;
     const SheetHandle& handle() const { return h_; }
@@ -190,28 +184,28 @@ private:
 };
 
 // TextFrame, Characters, the characters' Font, Fill and Line of a text box.
-CORVANE_EXCEL_OBJECT(TextFrameObject)
+OFFICE_OBJECT(TextFrameObject)
     explicit TextFrameObject(com::ComPtr<ShapeObject> shape) : shape_(std::move(shape)) {}
 
 private:
     com::ComPtr<ShapeObject> shape_;
 };
 
-CORVANE_EXCEL_OBJECT(CharactersObject)
+OFFICE_OBJECT(CharactersObject)
     explicit CharactersObject(com::ComPtr<ShapeObject> shape) : shape_(std::move(shape)) {}
 
 private:
     com::ComPtr<ShapeObject> shape_;
 };
 
-CORVANE_EXCEL_OBJECT(CharactersFontObject)
+OFFICE_OBJECT(CharactersFontObject)
     explicit CharactersFontObject(com::ComPtr<ShapeObject> shape) : shape_(std::move(shape)) {}
 
 private:
     com::ComPtr<ShapeObject> shape_;
 };
 
-CORVANE_EXCEL_OBJECT(ShapeFormatObject)
+OFFICE_OBJECT(ShapeFormatObject)
     ShapeFormatObject(com::ComPtr<ShapeObject> shape, bool fill) : shape_(std::move(shape)), fill_(fill) {}
 
 private:
@@ -219,7 +213,7 @@ private:
     bool fill_;
 };
 
-CORVANE_EXCEL_OBJECT(ControlsObject)
+OFFICE_OBJECT(ControlsObject)
     ControlsObject(SheetHandle h, FormControl::Kind kind) : h_(std::move(h)), kind_(kind) {}
 
 private:
@@ -227,7 +221,7 @@ private:
     FormControl::Kind kind_;
 };
 
-CORVANE_EXCEL_OBJECT(ControlObject)
+OFFICE_OBJECT(ControlObject)
     ControlObject(SheetHandle h, FormControl::Kind kind, size_t index) : h_(std::move(h)), kind_(kind), index_(index) {}
     FormControl& control() const;
 
@@ -237,14 +231,12 @@ private:
     size_t index_; // position in the collection, from 0
 };
 
-CORVANE_EXCEL_OBJECT(WindowObject)
+OFFICE_OBJECT(WindowObject)
     explicit WindowObject(State s) : state_(std::move(s)) {}
 
 private:
     State state_;
 };
-
-#undef CORVANE_EXCEL_OBJECT
 
 // The positions of a sheet's controls of one kind in its list, in collection order.
 std::vector<size_t> controlsOfKind(const Sheet& sheet, FormControl::Kind kind);

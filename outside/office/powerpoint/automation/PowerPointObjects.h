@@ -6,17 +6,11 @@
 // that do not exist give DISP_E_UNKNOWNNAME.
 
 #include <memory>
-#include <span>
 
+#include "outside/office/common/AutomationObject.h"
 #include "outside/office/powerpoint/automation/PowerPointState.h"
-#include "platform/com/Dispatch.h"
 
 namespace corvane::office::powerpoint {
-
-#define CORVANE_POWERPOINT_OBJECT(Name)                                                            \
-    class Name : public com::DispatchObject<Name, com::IDispatch> {                                \
-    public:                                                                                        \
-        static std::span<const com::DispatchMember<Name>> Members();
 
 using State = std::shared_ptr<PowerPointState>;
 using Deck = std::shared_ptr<OpenPresentation>;
@@ -52,21 +46,21 @@ struct ShapeHandle {
     Shape& model() const;
 };
 
-CORVANE_POWERPOINT_OBJECT(PowerPointApplication)
+OFFICE_OBJECT(PowerPointApplication)
     PowerPointApplication() : state_(std::make_shared<PowerPointState>()) {}
 
 private:
     State state_;
 };
 
-CORVANE_POWERPOINT_OBJECT(PresentationsObject)
+OFFICE_OBJECT(PresentationsObject)
     explicit PresentationsObject(State s) : state_(std::move(s)) {}
 
 private:
     State state_;
 };
 
-CORVANE_POWERPOINT_OBJECT(PresentationObject)
+OFFICE_OBJECT(PresentationObject)
     PresentationObject(State s, Deck d) : state_(std::move(s)), deck_(std::move(d)) {}
     OpenPresentation& presentation() const;
 
@@ -75,42 +69,42 @@ private:
     Deck deck_;
 };
 
-CORVANE_POWERPOINT_OBJECT(SlidesObject)
+OFFICE_OBJECT(SlidesObject)
     explicit SlidesObject(Deck d) : deck_(std::move(d)) {}
 
 private:
     Deck deck_;
 };
 
-CORVANE_POWERPOINT_OBJECT(SlideObject)
+OFFICE_OBJECT(SlideObject)
     explicit SlideObject(SlideHandle h) : h_(std::move(h)) {}
 
 private:
     SlideHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(ShapesObject)
+OFFICE_OBJECT(ShapesObject)
     explicit ShapesObject(SlideHandle h) : h_(std::move(h)) {}
 
 private:
     SlideHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(ShapeObject)
+OFFICE_OBJECT(ShapeObject)
     explicit ShapeObject(ShapeHandle h) : h_(std::move(h)) {}
 
 private:
     ShapeHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(TextFrameObject)
+OFFICE_OBJECT(TextFrameObject)
     explicit TextFrameObject(ShapeHandle h) : h_(std::move(h)) {}
 
 private:
     ShapeHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(TextRangeObject)
+OFFICE_OBJECT(TextRangeObject)
     TextRangeObject(ShapeHandle h, size_t start, size_t length) : h_(std::move(h)), start_(start), length_(length) {}
 
 private:
@@ -119,7 +113,7 @@ private:
 };
 
 // ActionSettings of a shape (run < 0) or of the characters starting at `run`.
-CORVANE_POWERPOINT_OBJECT(ActionSettingsObject)
+OFFICE_OBJECT(ActionSettingsObject)
     ActionSettingsObject(ShapeHandle h, long long character) : h_(std::move(h)), character_(character) {}
 
 private:
@@ -127,7 +121,7 @@ private:
     long long character_;
 };
 
-CORVANE_POWERPOINT_OBJECT(ActionSettingObject)
+OFFICE_OBJECT(ActionSettingObject)
     ActionSettingObject(ShapeHandle h, long long character, bool click) : h_(std::move(h)), character_(character), click_(click) {}
 
 private:
@@ -136,7 +130,7 @@ private:
     bool click_;
 };
 
-CORVANE_POWERPOINT_OBJECT(HyperlinkObject)
+OFFICE_OBJECT(HyperlinkObject)
     HyperlinkObject(SlideHandle slide, Action action) : slide_(std::move(slide)), action_(std::move(action)) {}
 
 private:
@@ -144,7 +138,7 @@ private:
     Action action_;
 };
 
-CORVANE_POWERPOINT_OBJECT(FormatObject)
+OFFICE_OBJECT(FormatObject)
     FormatObject(ShapeHandle h, bool fill) : h_(std::move(h)), fill_(fill) {}
 
 private:
@@ -152,14 +146,14 @@ private:
     bool fill_;
 };
 
-CORVANE_POWERPOINT_OBJECT(CommentsObject)
+OFFICE_OBJECT(CommentsObject)
     explicit CommentsObject(SlideHandle h) : h_(std::move(h)) {}
 
 private:
     SlideHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(CommentObject)
+OFFICE_OBJECT(CommentObject)
     CommentObject(SlideHandle h, size_t index) : h_(std::move(h)), index_(index) {}
 
 private:
@@ -167,14 +161,14 @@ private:
     size_t index_;
 };
 
-CORVANE_POWERPOINT_OBJECT(HeadersFootersObject)
+OFFICE_OBJECT(HeadersFootersObject)
     explicit HeadersFootersObject(SlideHandle h) : h_(std::move(h)) {}
 
 private:
     SlideHandle h_;
 };
 
-CORVANE_POWERPOINT_OBJECT(HeaderFooterObject)
+OFFICE_OBJECT(HeaderFooterObject)
     HeaderFooterObject(SlideHandle h, int which) : h_(std::move(h)), which_(which) {}
 
 private:
@@ -182,35 +176,33 @@ private:
     int which_; // 0 footer, 1 date and time, 2 slide number
 };
 
-CORVANE_POWERPOINT_OBJECT(PageSetupObject)
+OFFICE_OBJECT(PageSetupObject)
     explicit PageSetupObject(Deck d) : deck_(std::move(d)) {}
 
 private:
     Deck deck_;
 };
 
-CORVANE_POWERPOINT_OBJECT(PrintOptionsObject)
+OFFICE_OBJECT(PrintOptionsObject)
     explicit PrintOptionsObject(Deck d) : deck_(std::move(d)) {}
 
 private:
     Deck deck_;
 };
 
-CORVANE_POWERPOINT_OBJECT(PrintRangesObject)
+OFFICE_OBJECT(PrintRangesObject)
     explicit PrintRangesObject(Deck d) : deck_(std::move(d)) {}
 
 private:
     Deck deck_;
 };
 
-CORVANE_POWERPOINT_OBJECT(PrintRangeObject)
+OFFICE_OBJECT(PrintRangeObject)
     PrintRangeObject(Deck d, size_t index) : deck_(std::move(d)), index_(index) {}
 
 private:
     Deck deck_;
     size_t index_;
 };
-
-#undef CORVANE_POWERPOINT_OBJECT
 
 } // namespace corvane::office::powerpoint

@@ -7,27 +7,16 @@
 #include <cmath>
 
 #include "outside/office/word/automation/WordErrors.h"
+#include "outside/office/word/automation/WordMembers.h"
 #include "outside/office/word/automation/WordObjects.h"
 #include "platform/com/Automation.h"
 #include "platform/text/Utf16.h"
 
 namespace corvane::office::word {
 
-using com::DISPATCH_METHOD;
-using com::DISPATCH_PROPERTYGET;
-using com::DISPATCH_PROPERTYPUT;
 using com::DISPID;
-using com::DispatchArgs;
-using com::DispatchMember;
-using com::HRESULT;
-using com::S_OK;
-using com::Variant;
 
 namespace {
-
-constexpr uint16_t kGet = DISPATCH_PROPERTYGET;
-constexpr uint16_t kPut = DISPATCH_PROPERTYPUT;
-constexpr uint16_t kCall = DISPATCH_METHOD;
 
 // The hundreds of the DISPIDs of a kind's members.
 int groupOf(CollectionKind kind) {

@@ -5,26 +5,15 @@
 
 #include "outside/office/word/automation/TextOps.h"
 #include "outside/office/word/automation/WordErrors.h"
+#include "outside/office/word/automation/WordMembers.h"
 #include "outside/office/word/automation/WordObjects.h"
 #include "platform/com/Automation.h"
 #include "platform/text/Utf16.h"
 
 namespace corvane::office::word {
 
-using com::DISPATCH_METHOD;
-using com::DISPATCH_PROPERTYGET;
-using com::DISPATCH_PROPERTYPUT;
-using com::DispatchArgs;
-using com::DispatchMember;
-using com::HRESULT;
-using com::S_OK;
-using com::Variant;
-
 namespace {
 
-constexpr uint16_t kGet = DISPATCH_PROPERTYGET;
-constexpr uint16_t kPut = DISPATCH_PROPERTYPUT;
-constexpr uint16_t kCall = DISPATCH_METHOD;
 constexpr int32_t kUndefined = 9999999; // wdUndefined: the range holds different values
 constexpr int32_t kColorAutomatic = -16777216;
 

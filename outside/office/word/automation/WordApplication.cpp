@@ -3,25 +3,13 @@
 #include <algorithm>
 
 #include "outside/office/word/automation/WordErrors.h"
+#include "outside/office/word/automation/WordMembers.h"
 #include "outside/office/word/automation/WordObjects.h"
 #include "platform/text/Utf16.h"
 
 namespace corvane::office::word {
 
-using com::DISPATCH_METHOD;
-using com::DISPATCH_PROPERTYGET;
-using com::DISPATCH_PROPERTYPUT;
-using com::DispatchArgs;
-using com::DispatchMember;
-using com::HRESULT;
-using com::S_OK;
-using com::Variant;
-
 namespace {
-
-constexpr uint16_t kGet = DISPATCH_PROPERTYGET;
-constexpr uint16_t kPut = DISPATCH_PROPERTYPUT;
-constexpr uint16_t kCall = DISPATCH_METHOD;
 
 // Word's answer for a document given by a name: the file name or the full path.
 bool namesDocument(const OpenDocument& d, const std::u16string& name) {

@@ -3,26 +3,14 @@
 #include "outside/office/common/BuiltInProperties.h"
 #include "outside/office/word/automation/PrintOut.h"
 #include "outside/office/word/automation/WordErrors.h"
+#include "outside/office/word/automation/WordMembers.h"
 #include "outside/office/word/automation/WordObjects.h"
 #include "outside/office/word/editing/ProtectionPassword.h"
 #include "platform/text/Utf16.h"
 
 namespace corvane::office::word {
 
-using com::DISPATCH_METHOD;
-using com::DISPATCH_PROPERTYGET;
-using com::DISPATCH_PROPERTYPUT;
-using com::DispatchArgs;
-using com::DispatchMember;
-using com::HRESULT;
-using com::S_OK;
-using com::Variant;
-
 namespace {
-
-constexpr uint16_t kGet = DISPATCH_PROPERTYGET;
-constexpr uint16_t kPut = DISPATCH_PROPERTYPUT;
-constexpr uint16_t kCall = DISPATCH_METHOD;
 
 // WdSaveOptions.
 constexpr int32_t kSaveChanges = -1;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "outside/office/common/AutomationObject.h"
 #include "outside/office/word/automation/WordSession.h"
-#include "platform/com/Dispatch.h"
 
 namespace corvane::office::word {
 
@@ -20,12 +20,6 @@ using DocumentRef = std::shared_ptr<OpenDocument>;
 using DocumentLoader =
     std::function<std::shared_ptr<OpenDocument>(const std::filesystem::path& file,
                                                 const std::u16string& password)>;
-
-// Opens the declaration of an automation class with its member table; the class body follows.
-#define CORVANE_WORD_OBJECT(Name)                                                                  \
-    class Name : public com::DispatchObject<Name, com::IDispatch> {                                \
-    public:                                                                                        \
-        static std::span<const com::DispatchMember<Name>> Members();
 
 class WordApplication : public com::DispatchObject<WordApplication, com::IDispatch> {
 public:
@@ -46,14 +40,14 @@ private:
     std::function<bool(const std::u16string&)> printerExists_;
 };
 
-CORVANE_WORD_OBJECT(DocumentsObject)
+OFFICE_OBJECT(DocumentsObject)
     explicit DocumentsObject(com::ComPtr<WordApplication> app) : app_(std::move(app)) {}
 
 private:
     com::ComPtr<WordApplication> app_;
 };
 
-CORVANE_WORD_OBJECT(OptionsObject)
+OFFICE_OBJECT(OptionsObject)
     explicit OptionsObject(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
 
 private:
@@ -62,21 +56,21 @@ private:
 
 // The active window, its pane and their view (SeekView: the main text, or the header or footer
 // of the page the selection is on).
-CORVANE_WORD_OBJECT(WindowObject)
+OFFICE_OBJECT(WindowObject)
     explicit WindowObject(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
 
 private:
     std::shared_ptr<WordSession> session_;
 };
 
-CORVANE_WORD_OBJECT(PaneObject)
+OFFICE_OBJECT(PaneObject)
     explicit PaneObject(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
 
 private:
     std::shared_ptr<WordSession> session_;
 };
 
-CORVANE_WORD_OBJECT(ViewObject)
+OFFICE_OBJECT(ViewObject)
     explicit ViewObject(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
 
 private:
@@ -96,7 +90,7 @@ private:
     std::weak_ptr<WordSession> session_;
 };
 
-CORVANE_WORD_OBJECT(RangeObject)
+OFFICE_OBJECT(RangeObject)
     RangeObject(DocumentRef document, TextSpan span) : doc_(std::move(document)), span_(span) {}
 
 private:
@@ -104,14 +98,14 @@ private:
     TextSpan span_;
 };
 
-CORVANE_WORD_OBJECT(SelectionObject)
+OFFICE_OBJECT(SelectionObject)
     explicit SelectionObject(std::shared_ptr<WordSession> session) : session_(std::move(session)) {}
 
 private:
     std::shared_ptr<WordSession> session_;
 };
 
-CORVANE_WORD_OBJECT(FontObject)
+OFFICE_OBJECT(FontObject)
     FontObject(DocumentRef document, TextSpan span) : doc_(std::move(document)), span_(span) {}
 
 private:
@@ -119,7 +113,7 @@ private:
     TextSpan span_;
 };
 
-CORVANE_WORD_OBJECT(StyleObject)
+OFFICE_OBJECT(StyleObject)
     StyleObject(std::u16string name, int32_t type) : name_(std::move(name)), type_(type) {}
 
 private:
@@ -133,7 +127,7 @@ enum class CollectionKind : uint8_t {
     FormFields, Shapes
 };
 
-CORVANE_WORD_OBJECT(CollectionObject)
+OFFICE_OBJECT(CollectionObject)
     CollectionObject(DocumentRef document, CollectionKind kind) : doc_(std::move(document)), kind_(kind) {}
     // Only the members of this kind of collection have names.
     com::HRESULT GetIDsOfNames(std::u16string_view name, com::DISPID* id) override;
@@ -143,7 +137,7 @@ private:
     CollectionKind kind_;
 };
 
-CORVANE_WORD_OBJECT(ItemObject)
+OFFICE_OBJECT(ItemObject)
     // Item `index` (0-based) of a collection; the item is looked up again on every call, so an
     // item that an edit or an undo removed answers with Word's error.
     ItemObject(DocumentRef document, CollectionKind kind, uint32_t index)
@@ -157,7 +151,7 @@ private:
 };
 
 // The parts of a form field, a shape and a drop-down's entries.
-CORVANE_WORD_OBJECT(PartObject)
+OFFICE_OBJECT(PartObject)
     enum class Part : uint8_t { CheckBox, DropDown, TextInput, ListEntries, ListEntry, Fill, Line, TextFrame };
     PartObject(DocumentRef document, Part part, uint32_t index, uint32_t entry = 0)
         : doc_(std::move(document)), part_(part), index_(index), entry_(entry) {}
@@ -169,8 +163,6 @@ private:
     uint32_t index_;
     uint32_t entry_;
 };
-
-#undef CORVANE_WORD_OBJECT
 
 // Wraps an object as the VT_DISPATCH Variant a member returns.
 template <class T> com::Variant DispatchOf(T* object) {
