@@ -25,6 +25,8 @@ public:
     // Adds profiles (Profile elements) to the installed profile file, before the service reads it.
     void AddProfiles(const std::string& profiles) const;
     const std::filesystem::path& Root() const { return host_.Root(); }
+    // The conversion service's program, as its running processes show it.
+    std::filesystem::path ServiceExecutable() const { return host_.Executable(); }
 
     // Registers the service, the converter classes and the printer, as a set-up does.
     void Register(bool service = true);
@@ -32,6 +34,8 @@ public:
     Result Convert(std::vector<std::string> arguments) const;
     // Runs `words` with the installation's environment; waits for it.
     Result Run(std::vector<std::string> words) const;
+    // The environment programs run with in the installation.
+    std::vector<std::string> Environment() const { return host_.Environment(); }
     // Points this process at the installation's folders, as a launcher started in it would be.
     void ApplyToThisProcess() { host_.ApplyToThisProcess(); }
 
