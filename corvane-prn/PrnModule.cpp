@@ -6,6 +6,7 @@
 #include "corvane-prn/PrnState.h"
 #include "outside/vesk/PropertyPages.h"
 #include "platform/text/Utf16.h"
+#include "shared/preferences/InstalledTexts.h"
 
 #define CORVANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -26,7 +27,7 @@ CORVANE_EXPORT intptr_t AboutPageProc(vesk::PageWindow window, uint32_t message,
 CORVANE_EXPORT void AddPages(void* context, vesk::AddPageCallback addPage, const char16_t*) {
     if (!addPage) return;
     const std::u16string title =
-        platform::toUtf16(prn::Texts().Lookup("MainSettings\\PrinterPages\\AboutPage\\Caption"));
+        platform::toUtf16(InstalledInterfaceTexts().Lookup("MainSettings\\PrinterPages\\AboutPage\\Caption"));
     addPage(context, title.c_str(), reinterpret_cast<void*>(&ModuleAnchor), prn::kAboutTemplateId,
             &AboutPageProc);
 }

@@ -2,12 +2,10 @@
 
 #include "corvane-prn/CorvaneAbout.h"
 #include "outside/vesk/PropertyPages.h"
-#include "shared/data/ApplicationPaths.h"
-#include "shared/preferences/Preferences.h"
+#include "shared/preferences/InstalledTexts.h"
 
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace corvane::prn {
 
@@ -22,27 +20,10 @@ int openPages = 0;
 
 } // namespace
 
-const InterfaceTexts& Texts() {
-    static std::once_flag once;
-    static std::unique_ptr<InterfaceTexts> texts;
-    std::call_once(once, [] {
-        std::string archive;
-        try {
-            const ApplicationPaths& paths = ApplicationPaths::Instance();
-            XmlDocument preferences;
-            preferences.Load(paths.DataFolder() + "preferences.dat");
-            if (preferences.GetRoot()) archive = paths.Resolve(preferences.GetValue(prefkeys::kLocalization));
-        } catch (const std::exception&) {
-        }
-        texts = std::make_unique<InterfaceTexts>(archive);
-    });
-    return *texts;
-}
-
 void HandlePageMessage(QWidget* window, uint32_t message) {
     if (!window) return;
     if (message == vesk::WM_INITDIALOG) {
-        auto page = std::make_unique<CCorvaneAbout>(window, Texts(), LocalisationFolder());
+        auto page = std::make_unique<CCorvaneAbout>(window, InstalledInterfaceTexts(), LocalisationFolder());
         CCorvaneAbout& attached = *page;
         Pages()[window] = std::move(page);
         ++openPages;

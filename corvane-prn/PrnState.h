@@ -1,16 +1,12 @@
 #pragma once
-// The plug-in's process-wide state: the interface texts (loaded on first use, kept for the life
-// of the process), the About pages attached to their windows, and how many are open.
-
-#include "shared/data/InterfaceTexts.h"
+// The plug-in's process-wide state: the About pages attached to their windows, and how many are
+// open. Its texts are the installation's (InstalledInterfaceTexts).
 
 #include <cstdint>
 
 class QWidget;
 
 namespace corvane::prn {
-
-const InterfaceTexts& Texts();
 
 // WM_INITDIALOG attaches a new About page to `window` and initialises it; WM_DESTROY detaches
 // and destroys the page attached to it, when there is one. Other messages do nothing.

@@ -17,11 +17,7 @@ void ModuleAnchor() {}
 
 // The launcher lies beside this module.
 const std::string& LauncherFolder() {
-    static const std::string folder = [] {
-        std::string f = platform::moduleFolderOf(reinterpret_cast<const void*>(&ModuleAnchor));
-        if (!f.empty() && f.back() != '/') f += '/';
-        return f;
-    }();
+    static const std::string folder = platform::moduleFolderOf(reinterpret_cast<const void*>(&ModuleAnchor));
     return folder;
 }
 

@@ -1,6 +1,7 @@
 #include "corvaneaddin/CommandBarSetup.h"
 
 #include "corvaneaddin/ButtonFaces.h"
+#include "corvaneaddin/LateBound.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ComError.h"
@@ -13,26 +14,6 @@ namespace corvane::addin {
 namespace {
 
 using com::Variant;
-
-// One late-bound step: its result, or none when the host refused it.
-std::optional<Variant> Try(const std::function<Variant()>& step) {
-    try {
-        return step();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-com::IDispatch* AsObject(const std::optional<Variant>& v) {
-    return v && v->vt() == com::VT_DISPATCH ? v->dispatch() : nullptr;
-}
-
-void Put(com::IDispatch* object, std::u16string_view name, Variant value) {
-    Try([&] {
-        com::PutProperty(object, name, std::move(value));
-        return Variant();
-    });
-}
 
 // Puts the face on the clipboard (the user's clipboard contents are replaced) and pastes it.
 void PasteFace(com::IDispatch* control, int bitmapId) {

@@ -1,29 +1,13 @@
 #include "corvaneaddin/Connect.h"
 
 #include "corvaneaddin/CommandBarSetup.h"
+#include "corvaneaddin/LateBound.h"
 #include "platform/com/Automation.h"
 #include "platform/com/ClassFactory.h"
 
 namespace corvane::addin {
 
-namespace {
-
 using com::Variant;
-
-std::optional<Variant> Try(const std::function<Variant()>& step) {
-    try {
-        return step();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-com::IDispatch* AsObject(const std::optional<Variant>& v) {
-    return v && v->vt() == com::VT_DISPATCH ? v->dispatch() : nullptr;
-}
-
-
-} // namespace
 
 Connect::Connect() {
     ++com::ModuleUsage();

@@ -177,6 +177,30 @@ bool WriteDesktopEntries(const InstalledLayout& layout, std::string& error) {
 
 } // namespace
 
+namespace {
+
+// Runs the set-up's steps in order, each reported with the reason it left in `error`; All() says
+// whether every one succeeded.
+class Steps {
+public:
+    explicit Steps(const Report& report) : report_(report) {}
+    void operator()(const std::function<bool()>& run, const std::string& what) {
+        error.clear();
+        const bool ok = run();
+        report_(ok, what + (ok || error.empty() ? "" : ": " + error));
+        all_ = all_ && ok;
+    }
+    bool All() const { return all_; }
+
+    std::string error; // cleared before each step
+
+private:
+    const Report& report_;
+    bool all_ = true;
+};
+
+} // namespace
+
 InstalledLayout LayoutOfThisInstallation() {
     static const int anchor = 0;
     const fs::path programs = platform::moduleFolderOf(&anchor);
@@ -191,15 +215,8 @@ bool IsSetUp(const InstalledLayout& layout) {
 }
 
 bool Install(const InstalledLayout& layout, const Report& report) {
-    bool all = true;
-    std::string error;
-    // Runs one step, then reports it with the reason it gave.
-    auto step = [&](const std::function<bool()>& run, const std::string& what) {
-        error.clear();
-        const bool ok = run();
-        report(ok, what + (ok || error.empty() ? "" : ": " + error));
-        all = all && ok;
-    };
+    Steps step(report);
+    std::string& error = step.error;
     step([&] { return CopyData(layout, error); }, "data folder " + UserDataFolder(layout).string());
     step([&] { return WriteOfficeKeys(layout); }, "Office host: installation keys");
     step([&] { return RunService(layout, "-RegServer", error); }, "conversion service: registered");
@@ -215,18 +232,12 @@ bool Install(const InstalledLayout& layout, const Report& report) {
         },
         std::string("virtual printer \"") + kPrinterName + "\" with its About page");
     step([&] { return WriteDesktopEntries(layout, error); }, "desktop entries");
-    return all;
+    return step.All();
 }
 
 bool Remove(const InstalledLayout& layout, const Report& report) {
-    bool all = true;
-    std::string error;
-    auto step = [&](const std::function<bool()>& run, const std::string& what) {
-        error.clear();
-        const bool ok = run();
-        report(ok, what + (ok || error.empty() ? "" : ": " + error));
-        all = all && ok;
-    };
+    Steps step(report);
+    std::string& error = step.error;
     // The add-in takes its command bars out of the host's applications, which it reaches by
     // their ProgIDs as served in this process.
     office::RegisterApplicationClasses();
@@ -275,7 +286,7 @@ bool Remove(const InstalledLayout& layout, const Report& report) {
             return !ec;
         },
         "data folder " + data.string() + " removed");
-    return all;
+    return step.All();
 }
 
 } // namespace corvane::setup

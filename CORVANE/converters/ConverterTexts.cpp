@@ -1,8 +1,7 @@
 #include "CORVANE/converters/ConverterTexts.h"
 
 #include "platform/text/Utf16.h"
-#include "shared/data/ApplicationPaths.h"
-#include "shared/preferences/Preferences.h"
+#include "shared/preferences/InstalledTexts.h"
 
 #include <mutex>
 
@@ -20,22 +19,12 @@ TextsState& State() {
     return state;
 }
 
-// The localisation archive named by the installation's preferences, read without holding the
-// preferences open (they belong to the service, which writes them back).
-std::string LocalizationArchive() {
-    const ApplicationPaths& paths = ApplicationPaths::Instance();
-    XmlDocument preferences;
-    preferences.Load(paths.DataFolder() + "preferences.dat");
-    if (!preferences.GetRoot()) return {};
-    return paths.Resolve(preferences.GetValue(prefkeys::kLocalization));
-}
-
 } // namespace
 
 const InterfaceTexts& Texts() {
     auto& s = State();
     std::lock_guard guard(s.lock);
-    if (!s.texts) s.texts = std::make_shared<InterfaceTexts>(LocalizationArchive());
+    if (!s.texts) s.texts = std::make_shared<InterfaceTexts>(InstalledLocalizationArchive());
     return *s.texts;
 }
 
